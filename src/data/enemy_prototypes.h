@@ -1,0 +1,16 @@
+#pragma once
+// Enemy prototypes, class "CENEMY".
+
+#include <cstdint>
+#include <string>
+
+#include "data/prototype_table.h"
+
+struct CEnemy;
+
+extern const CRecordClass kEnemyClass;
+int32_t enemyFieldSetter(void* record, const std::string& key, const std::string& value);
+int32_t loadEnemyPrototypes(CPrototypeNode*& table, const std::string& fileName);
+const CEnemy* findEnemyPrototype(const CPrototypeNode* table, const std::string& name);
+// Links every enemy to the weapon prototype its weaponName names (null when none). -1.
+int32_t linkEnemyWeapons(CPrototypeNode* enemies, const CPrototypeNode* weapons);

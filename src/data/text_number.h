@@ -1,0 +1,13 @@
+#pragma once
+// Numbers in data, path and map files.
+
+#include <cstdint>
+#include <string>
+
+// Leading spaces, an optional sign, digits with an optional decimal point and an optional
+// exponent; reading stops at the first character that does not fit. No number gives 0.
+double textToNumber(const std::string& text);
+// The floor of a number as an int32, clamped to the int32 range (NaN gives 0).
+int32_t floorToInt(double value);
+// Rounded to nearest, halves to even, clamped to the int32 range (NaN gives 0).
+int32_t roundToInt(double value);

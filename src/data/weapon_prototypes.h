@@ -1,0 +1,14 @@
+#pragma once
+// Weapon prototypes, class "CWEAPON".
+
+#include <cstdint>
+#include <string>
+
+#include "data/prototype_table.h"
+
+struct CWeapon;
+
+extern const CRecordClass kWeaponClass;
+int32_t weaponFieldSetter(void* record, const std::string& key, const std::string& value);
+int32_t loadWeaponPrototypes(CPrototypeNode*& table, const std::string& fileName);
+const CWeapon* findWeaponPrototype(const CPrototypeNode* table, const std::string& name);

@@ -1,0 +1,12 @@
+#pragma once
+// Running attacks: a wave released enemy by enemy along its path.
+
+#include <string>
+
+struct CAttackWord;
+
+// Null when no attack word has that name (exact).
+CAttackWord* launchAttack(const std::string& name);
+CAttackWord* startAttack(const CAttackWord* prototype);
+void updateAttack(CAttackWord* attack, double dt);
+void releaseAttack(CAttackWord* attack);

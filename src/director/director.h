@@ -1,0 +1,18 @@
+#pragma once
+// The attack director: the level's ai settings and the scheduling of enemy waves in play.
+
+#include <string>
+
+#include "data/field_list.h"
+
+struct CDirector {
+  std::string difficulty;
+  std::string boss;
+  std::string enemies;
+  CFieldList words;          // "ai.words" split at every space
+  double attackTimer = 0.0;  // never reset after the process starts
+};
+
+void setAiSettings(CDirector& director, const std::string& difficulty, const std::string& boss,
+                   const std::string& enemies, const std::string& words);
+void scheduleAttacks(CDirector& director, double dt);

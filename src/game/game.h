@@ -1,0 +1,75 @@
+#pragma once
+// The one game record: the state of every subsystem, built and released once per cycle of the
+// run loop.
+
+#include <cstdint>
+
+#include "data/class_registry.h"
+#include "data/prototype_table.h"
+#include "director/director.h"
+#include "gfx/particles.h"
+#include "gfx/screen.h"
+#include "paths/path_store.h"
+#include "runtime/collision.h"
+#include "runtime/kind_registry.h"
+#include "runtime/object_list.h"
+#include "sound/sound_system.h"
+
+struct CController;
+struct CMap;
+struct COptionFormation;
+struct CPlayer;
+
+// These carry no data: they only name the groups of creation operations.
+struct CActorFactory {};
+struct CControllerFactory {};
+struct CTriggerFactory {};
+struct CAttackHelper {};
+
+struct CGame {
+  double lastFrameTime = 0.0;  // while paused: the time between the last frame and the pause
+  double frameDelta = 0.0;     // never more than 0.1
+  CScreen screen;
+  CSoundSystem sound;
+  CCollisionGroups collisionGroups;
+  CParticleSystem particles;
+  CPathStore paths;
+  CObjectList updateList;
+  CObjectList drawList;
+  CObjectList releaseList;
+  CKindRegistry kindRegistry;
+  CObjectList lateUpdateList;
+  CActorFactory actorFactory;
+  CControllerFactory controllerFactory;
+  CTriggerFactory triggerFactory;
+  CAttackHelper attackHelper;
+  CPrototypeNode* enemyPrototypes = nullptr;
+  CPrototypeNode* weaponPrototypes = nullptr;
+  CPrototypeNode* attackWordPrototypes = nullptr;
+  CDirector director;
+  COptionFormation* optionFormation = nullptr;
+  CController* controller = nullptr;
+  CMap* levelMap = nullptr;
+  CPlayer* player = nullptr;
+  int32_t levelMusic = 0;  // -1 when it failed to load
+  CClassEntry* classRegistry = nullptr;
+  int32_t score = 0;        // never reset
+  int32_t demoMode = 0;     // -1 while the demo runs: silences effects
+  int32_t menuEntered = 0;
+  int32_t menuState = 0;
+  int32_t menuSelection = 0;  // 0 none, 1 to 4
+  int32_t gameEntered = 0;
+  int32_t level = 0;
+  int32_t gameState = 0;
+  int32_t paused = 0;
+  int32_t quitRequested = 0;
+  int32_t restartRequested = 0;
+  CSpriteSheet* menuSheet = nullptr;  // owned by the image store
+
+  CGame();
+  ~CGame();
+  CGame(const CGame&) = delete;
+  CGame& operator=(const CGame&) = delete;
+};
+
+extern CGame game;

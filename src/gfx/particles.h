@@ -1,0 +1,43 @@
+#pragma once
+// Explosion particles that heat a grid whose colours run from dark red to white.
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/platform.h"
+
+struct CParticle {
+  float x = 0, y = 0;        // canvas pixels
+  float dirX = 0, dirY = 0;  // unit direction
+  float speed = 0;           // pixels per second
+  uint8_t dead = 0;
+};
+
+struct CParticleBurst {
+  uint8_t finished = 0;  // 1 once none of its particles is live; it may then be reused
+  std::vector<CParticle> particles;
+  int32_t particleCount = 0;
+  float drift = 0;  // vertical velocity added to every particle
+};
+
+struct CParticleSystem {
+  double lastTime = 0.0;
+  int32_t maxHeat = 0;
+  float heatToColour = 0.0f;
+  int32_t canvasWidth = 240;
+  int32_t canvasHeight = 300;
+  std::vector<uint32_t> heat;  // canvasWidth x canvasHeight, row by row
+  PlatImage* canvas = nullptr;
+  std::vector<CParticleBurst> bursts;  // never shrinks; finished bursts are reused
+  int32_t burstCount = 0;
+  std::vector<uint32_t> palette;  // paletteLast + 1 colours
+  int32_t paletteLast = 0;
+};
+
+void createCanvases(CParticleSystem& system);
+void setPalette(CParticleSystem& system, const std::vector<uint32_t>& colours);
+void burst(CParticleSystem& system, int32_t x, int32_t y, float size, float drift);
+// dt 0 lets the system time the step itself.
+void stepParticles(CParticleSystem& system, double dt);
+void drawParticles(const CParticleSystem& system, PlatImage* target);
+void releaseParticles(CParticleSystem& system);

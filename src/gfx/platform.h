@@ -1,0 +1,93 @@
+#pragma once
+// The framebuffer graphics and input platform the game is written against.
+//
+// Two implementations exist: platform_sdl.cpp, linked into the game, and the scripted one in
+// tests/support, linked into the tests. The image operations (platform_image.cpp, bmp.cpp,
+// font.cpp) are plain software and shared by both.
+//
+// Flags and results follow the game's convention: -1 for true / success, 0 for false / failure.
+
+#include <cstdint>
+
+// A 32-bit image: width x height pixels of 0xAARRGGBB, row after row.
+struct PlatImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  uint32_t* pixels = nullptr;
+};
+
+// A source rectangle: its top-left corner and its width - 1 and height - 1.
+struct PlatRect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t w1 = 0;
+  int32_t h1 = 0;
+};
+
+enum PlatPutMode : int32_t {
+  kPutTransparent = 0,  // source pixels whose low 24 bits are 0xFF00FF are skipped
+  kPutCopy = 1,
+  kPutCustom = 2,  // every covered target pixel d becomes blender(s, d, user), magenta included
+};
+
+using PlatBlender = uint32_t (*)(uint32_t source, uint32_t target, void* user);
+
+constexpr uint32_t kMagenta = 0xFF00FF;
+inline bool isMagenta(uint32_t pixel) { return (pixel & 0xFFFFFF) == kMagenta; }
+
+// --- runtime ----------------------------------------------------------------------------
+void platInit(int argc, char** argv);
+void platExit();
+
+// --- images (shared software implementation) --------------------------------------------
+// A null result means the size was not positive or the memory could not be had.
+PlatImage* platCreateImage(int32_t width, int32_t height, uint32_t fill);
+void platDestroyImage(PlatImage* image);
+// Decodes a BMP file into the image (the overlap, when the sizes differ). -1 when decoded; 0
+// when the file is missing or not a BMP this loader accepts, and then the image is unchanged.
+int32_t platLoadBmp(const char* fileName, PlatImage* image);
+// Puts source (or the part of it that sourceRect names) with its top-left corner at (x, y).
+// Coordinates round to the nearest pixel, halves away from zero; the result is clipped to the
+// target. The blender is used only by kPutCustom.
+void platPut(PlatImage* target, double x, double y, const PlatImage* source,
+             const PlatRect* sourceRect, PlatPutMode mode, PlatBlender blender, void* user);
+// Both corners inclusive; the colour is stored unchanged, alpha included.
+void platFillBox(PlatImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 uint32_t colour);
+// The built-in 8 x 8 font in white; the background is left as it was.
+void platDrawText(PlatImage* target, int32_t x, int32_t y, const char* text);
+
+// --- window -----------------------------------------------------------------------------
+// Opens the one window, 32 bits per pixel. -1 when it opened, 0 when it could not.
+int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen);
+void platCloseWindow();
+void platSetWindowTitle(const char* title);
+// The window's pixels as an image, between lock and unlock; null without a window.
+PlatImage* platLockWindow();
+// Shows what was drawn into the locked window.
+void platUnlockWindow();
+
+// --- text output ------------------------------------------------------------------------
+// One line on the window's text output (and on standard error).
+void platPrintLine(const char* text);
+// Waits for a key press. A close request from the desktop also ends the wait.
+void platWaitKey();
+
+// --- input ------------------------------------------------------------------------------
+// -1 while the key with this PC set-1 scan code is held, else 0. A close request from the
+// desktop (the window's close button, a window manager's Alt+F4, SIGTERM) reads as Alt (56) and
+// F4 (62) held from then on, so the game leaves through its one quit path.
+int32_t platKeyState(int32_t scanCode);
+// Mouse position in window pixels (-1, -1 outside the window) and button mask (bit 0 = left).
+void platMouseState(int32_t* x, int32_t* y, int32_t* buttons);
+void platShowMouse(int32_t visible);
+
+// --- time, chance, alert ----------------------------------------------------------------
+// Monotonic seconds with sub-millisecond resolution.
+double platTimer();
+// A plain sleep that key presses do not cut short.
+void platSleep(int32_t milliseconds);
+// Uniform in [0, 1).
+double platRandom();
+void platSeedRandom(double seed);
+void platBeep();

@@ -1,0 +1,40 @@
+#pragma once
+// Sprite sheets: BMP images cut into frames of 2^a x 2^b pixels, loaded once by name into the
+// image store of the screen, and the two drawing operations.
+
+#include <cstdint>
+#include <string>
+
+#include "gfx/geometry.h"
+#include "gfx/platform.h"
+
+struct CScreen;
+
+struct CSpriteSheet {
+  int32_t frameWidthShift = 0;   // low 5 bits count
+  int32_t frameHeightShift = 0;  // low 5 bits count
+  int32_t imageWidth = 0;        // as read from the file
+  int32_t imageHeight = 0;
+  PlatImage* image = nullptr;
+};
+
+struct CImageEntry {
+  CSpriteSheet* sheet = nullptr;  // owned by the store; null in an empty slot
+  std::string name;
+};
+
+// The sheet "Graphics/" + name + ".bmp"; the shifts count only on the first load of a name.
+// Null when the file cannot be opened or is no usable bitmap.
+CSpriteSheet* loadSheet(CScreen& screen, const std::string& name, int32_t frameWidthShift,
+                        int32_t frameHeightShift);
+void releaseSheets(CScreen& screen);
+
+int32_t frameColumn(const CSpriteSheet* sheet, int32_t index);
+int32_t frameRow(const CSpriteSheet* sheet, int32_t index);
+int32_t frameIndex(const CSpriteSheet* sheet, int32_t column, int32_t row);
+
+// layer 0: main layer, no shadow; > 0: sprite layer with shadow; < 0: sprite layer only.
+// mode 0 transparent, 1 invert, 2 brighten, 3 grey noise, 4 red noise; others draw no sprite.
+void drawSprite(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, IntPair frame,
+                int32_t layer, int32_t mode);
+void drawText(CScreen& screen, const std::string& text, IntPair position);

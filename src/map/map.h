@@ -1,0 +1,32 @@
+#pragma once
+// The level's ground: a grid of 16 x 16 tiles from one tileset, scrolled slowly down.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/geometry.h"
+
+struct CSpriteSheet;
+
+struct CMap {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<IntPair> cells;  // cell (c, r) at r * width + c; row 0 is the bottom of the level
+  double scroll = 0.0;         // pixels scrolled from the bottom
+  CSpriteSheet* tileset = nullptr;  // owned by the image store
+  std::string tilesetName;
+  std::string header;
+};
+
+// Largest grid a map may have; a bigger one fails to load like a missing setting.
+constexpr int64_t kMaxMapCells = 1 << 22;
+
+// Null when the size is not positive or too large.
+CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset);
+CMap* buildMap(const std::string& tilesetName, int32_t width, int32_t height,
+               const std::string& terrain);
+int32_t parseTerrain(CMap* map, const std::string& terrain);
+void scrollMap(CMap* map, double frameTime);
+void drawMap(CMap* map);
+void destroyMap(CMap* map);

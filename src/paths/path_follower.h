@@ -1,0 +1,38 @@
+#pragma once
+// The rule by which a follower reaches its target node and picks the next one.
+//
+// A follower is any record with the fields targetNode, branchVar, arrivalTimer, pathOffset,
+// fireRequest, pos, size and maxVelocity (the enemy is the game's only one).
+
+#include <cmath>
+
+#include "paths/path_node.h"
+
+template <typename Follower>
+void arriveAtNode(Follower& follower, double dt) {
+  const CPathNode* node = follower.targetNode;
+  if (!node) return;
+  follower.arrivalTimer -= dt;
+  if (follower.arrivalTimer > 0.0) return;
+
+  follower.fireRequest = node->fire;
+  if (node->altgate >= 0 && follower.branchVar < node->altgate) {
+    if (node->setBranchVar == -1) {
+      follower.branchVar = node->branchValue;
+    } else if (node->incBranchVar == -1) {
+      follower.branchVar += node->branchValue;
+    }
+    follower.targetNode = node->altNode;
+  } else {
+    follower.targetNode = node->next;
+  }
+
+  const CPathNode* target = follower.targetNode;
+  if (target) {
+    const double cx = follower.pos.x + follower.size.x / 2.0;
+    const double cy = follower.pos.y + follower.size.y / 2.0;
+    const double dx = target->x + follower.pathOffset.x - cx;
+    const double dy = target->y + follower.pathOffset.y - cy;
+    follower.arrivalTimer = std::sqrt(dx * dx + dy * dy) / follower.maxVelocity * 1.1;
+  }
+}

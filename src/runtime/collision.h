@@ -1,0 +1,50 @@
+#pragma once
+// Seven collision groups of boxes, tested pair by pair once per frame.
+
+#include <cstdint>
+
+#include "gfx/geometry.h"
+
+constexpr int32_t kGroupCount = 7;
+constexpr int32_t kGroupPlayer = 0;
+constexpr int32_t kGroupPlayerShots = 1;
+constexpr int32_t kGroupEnemies = 2;
+constexpr int32_t kGroupEnemyShots = 3;
+constexpr int32_t kGroupOptions = 6;
+
+using HitCallback = void (*)(void* owner, int32_t otherGroup, int32_t otherValue);
+
+struct CCollider {
+  void* owner = nullptr;
+  Vec2* ownerPos = nullptr;  // kept with the collider, not read by the pass
+  Vec2* hitPos = nullptr;    // top-left of the box, read at test time
+  IntPair* size = nullptr;   // read at test time
+  int32_t* alive = nullptr;  // the owner's collidable flag
+  int32_t value = 0;         // handed to the other side of a hit
+  HitCallback callback = nullptr;
+};
+
+struct CCollisionGroups {
+  CCollider** entries[kGroupCount] = {};
+  int32_t capacity[kGroupCount] = {};
+  int32_t count[kGroupCount] = {};
+};
+
+void groupsInit(CCollisionGroups& groups);
+void groupsRelease(CCollisionGroups& groups);
+void addCollider(CCollisionGroups& groups, void* owner, Vec2* ownerPos, Vec2* hitPos,
+                 IntPair* size, int32_t value, int32_t group, int32_t* alive,
+                 HitCallback callback);
+void collisionPass(CCollisionGroups* groups, double frameTime);
+
+// Typed hit callbacks: addCollider(..., hitThunk<onPlayerHit>).
+template <typename F>
+struct HitOwner;
+template <typename T>
+struct HitOwner<void (*)(T*, int32_t, int32_t)> {
+  using Type = T;
+};
+template <auto Fn>
+void hitThunk(void* owner, int32_t otherGroup, int32_t otherValue) {
+  Fn(static_cast<typename HitOwner<decltype(Fn)>::Type*>(owner), otherGroup, otherValue);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The sound kit: a small software mixer with WAV and MP3 loading.
+//
+// Waves hold decoded samples; voices ("sounds") play waves. Handles are int32: 0 or more when
+// valid, -1 for none. Results are non-zero on success and 0 on failure. Speed, volume and pan are
+// 32-bit floats. The kit reaches the audio device through a device plug-in (kit_device.h).
+
+#include <cstdint>
+
+// Opens the output at rate Hz with the given channels; buffers and framesPerBuffer are the
+// caller's latency wish; device -1 is the default device. 0 when no output could be opened.
+int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t framesPerBuffer,
+                 int32_t device);
+// Why the last start failed.
+const char* kitLastError();
+// Ends all output.
+void kitStop();
+// Releases every wave and voice.
+void kitExit();
+
+int32_t kitLoadWav(const char* fileName, int32_t* wave);
+// Decodes the whole track into one wave. scratch names a scratch file; empty lets the kit pick
+// (this kit needs none).
+int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char* scratch);
+int32_t kitDestroyWave(int32_t wave);
+
+// Plays a wave on a free voice. loops below 1 repeat until the voice is destroyed. sound may be
+// null when the caller keeps no handle (the voice then frees itself when it ends).
+int32_t kitPlayWave(int32_t wave, int32_t loops, float speed, float volume, float pan,
+                    int32_t* sound);
+// A voice on the wave that does not play yet.
+int32_t kitCreateSound(int32_t wave, int32_t* sound);
+int32_t kitPlaySound(int32_t sound, int32_t loops);
+// Takes effect in the next mixed block.
+int32_t kitSetSoundVolume(int32_t sound, float volume);
+int32_t kitDestroySound(int32_t sound);

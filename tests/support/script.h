@@ -1,0 +1,54 @@
+#pragma once
+// Test control of the scripted platform (script_platform.cpp), which implements
+// gfx/platform.h for the tests: keys, mouse and clock are set by the test, a sleep advances the
+// clock, text output is captured and the window is a readable image.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/platform.h"
+
+// Back to a fresh platform: no keys, mouse at (-1, -1), clock at kScriptStartTime, no window, no
+// captured lines, no hooks, empty random queue, random seeded with 1.
+void scriptReset();
+constexpr double kScriptStartTime = 1000.0;
+
+void scriptSetKey(int32_t scanCode, bool held);
+void scriptReleaseAllKeys();
+void scriptSetMouse(int32_t x, int32_t y, int32_t buttons);
+// A close request from the desktop (reads as Alt+F4 held, see platKeyState).
+void scriptRequestClose();
+
+void scriptSetTime(double seconds);
+void scriptAdvance(double seconds);
+double scriptTime();
+// Sum of every platSleep, in milliseconds.
+int64_t scriptSleptMs();
+
+// The next platRandom results, in order; once used up, the seeded generator takes over.
+void scriptQueueRandom(const std::vector<double>& values);
+
+// Called at the end of every platUnlockWindow with the number of frames shown so far (1 for the
+// first). Tests drive whole frames of the game from it.
+void scriptOnPresent(std::function<void(int64_t frame)> hook);
+int64_t scriptPresentCount();
+// Called by platWaitKey; without a hook the wait ends at once.
+void scriptOnWaitKey(std::function<void()> hook);
+int64_t scriptWaitKeyCount();
+int64_t scriptBeepCount();
+
+const std::vector<std::string>& scriptLines();
+void scriptClearLines();
+
+bool scriptWindowOpen();
+int64_t scriptWindowOpenCount();
+int32_t scriptWindowWidth();
+int32_t scriptWindowHeight();
+bool scriptWindowFullscreen();
+const std::string& scriptWindowTitle();
+// The window's pixels as last shown (null without a window).
+const PlatImage* scriptWindow();
+uint32_t scriptWindowPixel(int32_t x, int32_t y);
+bool scriptCursorVisible();
