@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/prototype_table.h"
+#include "data/prototype_file.h"
 #include "gfx/geometry.h"
 
 struct CEnemy;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/prototype_table.h"
+#include "data/prototype_file.h"
 
 struct CEnemy;
 

@@ -1,0 +1,27 @@
+#include "game/game.h"
+
+CGame game;
+
+CGame::CGame() {
+  listInit(updateList);
+  listInit(drawList);
+  listInit(releaseList);
+  kindInit(kindRegistry);
+  listInit(lateUpdateList);
+}
+
+CGame::~CGame() {
+  director.difficulty.clear();
+  director.boss.clear();
+  director.enemies.clear();
+  freeFields(director.words);
+  clearPrototypeTable(attackWordPrototypes);
+  clearPrototypeTable(weaponPrototypes);
+  clearPrototypeTable(enemyPrototypes);
+  listDestroy(lateUpdateList);
+  kindDestroy(kindRegistry);
+  releaseAll(releaseList);  // whatever is still registered is destroyed here
+  listDestroy(releaseList);
+  listDestroy(drawList);
+  listDestroy(updateList);
+}
