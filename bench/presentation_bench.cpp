@@ -12,10 +12,12 @@ namespace {
 std::atomic<int64_t> allocations{0};
 }  // namespace
 
+// Counts every allocation of the program. Out of line, or GCC sees free() meet operator new.
 [[gnu::noinline]] void* operator new(size_t size) {
   ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+  void* p = std::malloc(size ? size : 1);
+  if (!p) std::abort();
+  return p;
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept {
   std::free(p);
