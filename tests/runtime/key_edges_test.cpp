@@ -57,6 +57,23 @@ TEST_F(KeyEdgesTest, LatchIsSharedByEveryCaller) {
   EXPECT_EQ(keyPressed(kP), 0);  // other codes have latches of their own
 }
 
+TEST_F(KeyEdgesTest, ReleaseSeenOnTheSecondLookReArmsTheKey) {
+  scriptSetKey(kP, true);
+  EXPECT_EQ(keyPressed(kP), -1);
+  // The key goes up between the two looks of one poll: still held for the first, up for the
+  // second, which opens the latch.
+  int32_t looks = 0;
+  scriptOnKeyPoll([&looks](int32_t code) {
+    if (code == kP && ++looks == 2) scriptSetKey(kP, false);
+  });
+  EXPECT_EQ(keyPressed(kP), 0);
+  EXPECT_EQ(looks, 2);
+  EXPECT_EQ(keyLatch[kP], 0);
+  scriptOnKeyPoll(nullptr);
+  scriptSetKey(kP, true);
+  EXPECT_EQ(keyPressed(kP), -1);
+}
+
 TEST_F(KeyEdgesTest, CodesOutsideTheTableGiveNothing) {
   for (int32_t code : {-1, 128, 100000, INT32_MIN}) EXPECT_EQ(keyPressed(code), 0) << code;
   for (int32_t latch : keyLatch) EXPECT_EQ(latch, 0);
