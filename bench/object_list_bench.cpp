@@ -64,3 +64,5 @@ void BM_ObjectLifetime(benchmark::State& state) {
 BENCHMARK(BM_ObjectLifetime)->RangeMultiplier(4)->Range(64, 4096)->Complexity(benchmark::oN);
 
 }  // namespace
+
+BENCHMARK_MAIN();

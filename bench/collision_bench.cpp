@@ -70,3 +70,5 @@ void BM_AddColliders(benchmark::State& state) {
 BENCHMARK(BM_AddColliders)->RangeMultiplier(4)->Range(16, 16384)->Complexity(benchmark::oN);
 
 }  // namespace
+
+BENCHMARK_MAIN();
