@@ -142,7 +142,7 @@ TEST(Screen, ScaleFourShowsTheQuadLayerOtherScalesTheDoubledOne) {
   struct {
     int32_t scale;
     int32_t block;  // window pixels per playfield pixel actually shown
-  } const cases[] = {{4, 4}, {3, 2}, {1, 2}};
+  } const cases[] = {{4, 4}, {3, 2}, {1, 2}, {5, 2}};
   for (const auto& c : cases) {
     scriptReset();
     OpenScreen s(c.scale, 0);
