@@ -51,29 +51,45 @@ TEST(Mixer, TwoPlaysOfOneWaveOverlap) {
   }
 }
 
-TEST(Mixer, LoopingVoiceRepeatsSeamlesslyAcrossTheEnd) {
+struct LoopCase {
+  const char* name;
+  int32_t loops;  // 0: forever
+  float speed;
+};
+
+class MixerLoops : public testing::TestWithParam<LoopCase> {};
+
+// Plays of a 100-frame ramp, mixed in blocks that do not divide it, so its end falls inside
+// blocks and, off unit speed, between two frames.
+TEST_P(MixerLoops, RepeatSeamlesslyAcrossTheEnd) {
+  const LoopCase& c = GetParam();
   RampWave ramp(100);
-  std::vector<KitVoice> voices = {playing(ramp.wave, 0)};
-  // Blocks that do not divide the wave, so its end falls inside them.
-  for (int32_t block = 0; block < 4; ++block) {
+  std::vector<KitVoice> voices = {playing(ramp.wave, c.loops)};
+  voices[0].speed = c.speed;
+  for (int32_t block = 0; block < 6; ++block) {
     const std::vector<float> out = mix(voices, 70);
     for (int32_t f = 0; f < 70; ++f) {
-      ASSERT_FLOAT_EQ(out[f * 2], level(100 + (block * 70 + f) % 100)) << block << " " << f;
+      const double at = (block * 70 + f) * static_cast<double>(c.speed);
+      const int32_t play = static_cast<int32_t>(at / 100);
+      const int32_t frame = static_cast<int32_t>(at) % 100;
+      const double frac = at - static_cast<int32_t>(at);
+      const bool lastPlay = c.loops > 0 && play == c.loops - 1;
+      const double next = frame < 99 ? 100 + frame + 1 : (lastPlay ? 0 : 100);
+      const double expected =
+          c.loops > 0 && play >= c.loops ? 0 : (100 + frame) * (1 - frac) + next * frac;
+      ASSERT_NEAR(out[f * 2], expected / 32768.0, 1e-6) << block << " " << f;
     }
   }
-  EXPECT_EQ(voices[0].state, kVoicePlaying);
+  // Counted plays end with a free voice.
+  EXPECT_EQ(voices[0].state, c.loops == 0 ? kVoicePlaying : kVoiceFree);
+  EXPECT_EQ(voices[0].wave, c.loops == 0 ? &ramp.wave : nullptr);
 }
 
-TEST(Mixer, CountedLoopsPlayThatOftenThenTheVoiceFreesItself) {
-  RampWave ramp(50);
-  std::vector<KitVoice> voices = {playing(ramp.wave, 3)};
-  const std::vector<float> out = mix(voices, 200);
-  for (int32_t f = 0; f < 200; ++f) {
-    ASSERT_FLOAT_EQ(out[f * 2], f < 150 ? level(100 + f % 50) : 0.0f) << f;
-  }
-  EXPECT_EQ(voices[0].state, kVoiceFree);
-  EXPECT_EQ(voices[0].wave, nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Voices, MixerLoops,
+    testing::Values(LoopCase{"forever", 0, 1.0f}, LoopCase{"foreverFaster", 0, 1.5f},
+                    LoopCase{"threeTimes", 3, 1.0f}, LoopCase{"threeTimesFaster", 3, 1.75f}),
+    [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 TEST(Mixer, AHeldVoiceOnlyStopsAtItsEnd) {
   RampWave ramp(50);
