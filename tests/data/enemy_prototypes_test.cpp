@@ -31,6 +31,23 @@ TEST_F(EnemyPrototypesTest, FloorsIntegerFieldsAndKeepsDoubles) {
   EXPECT_EQ(findEnemyPrototype(game.enemyPrototypes, "bug"), nullptr);
 }
 
+TEST_F(EnemyPrototypesTest, LoadsItsSheetWithCellsOf32Pixels) {
+  writeBitmap("enemy_iter0", 128, 64);
+  dir.write("Data/enemies.txt",
+            "x\tname\tspritesheet\nx\tA\tenemy_iter0\nx\tB\tenemy_iter0\nx\tC\tnone\n");
+  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
+  const CEnemy* a = findEnemyPrototype(game.enemyPrototypes, "A");
+  const CEnemy* b = findEnemyPrototype(game.enemyPrototypes, "B");
+  const CEnemy* c = findEnemyPrototype(game.enemyPrototypes, "C");
+  ASSERT_TRUE(a && b && c);
+  ASSERT_NE(a->sheet, nullptr);
+  EXPECT_EQ(a->sheet->frameWidthShift, 5);
+  EXPECT_EQ(a->sheet->frameHeightShift, 5);
+  EXPECT_EQ(a->sheet->imageWidth, 128);
+  EXPECT_EQ(b->sheet, a->sheet);
+  EXPECT_EQ(c->sheet, nullptr);
+}
+
 TEST_F(EnemyPrototypesTest, LinksEachEnemyToTheFirstWeaponOfItsWeaponName) {
   dir.write("Data/weapons.txt", "x\tname\tbullet\nx\tGun\tfirst\nx\tgun\tlower\nx\tGun\tsecond\n");
   dir.write("Data/enemies.txt",

@@ -2,6 +2,7 @@
 
 #include "data/data_fixture.h"
 #include "objects/weapon.h"
+#include "support/script.h"
 
 namespace {
 
@@ -36,6 +37,52 @@ TEST_F(WeaponPrototypesTest, ReadsKeysInAnyCaseAndValuesAsTheyStand) {
   for (const char* name : {"GUN", "Gun ", "dropped", ""}) {
     EXPECT_EQ(findWeaponPrototype(game.weaponPrototypes, name), nullptr) << name;
   }
+}
+
+TEST_F(WeaponPrototypesTest, ReadsTheWeaponFileOfTheExample) {
+  writeBitmap("bullet_iter0", 64, 64);
+  dir.write("Data/prototypes_weapon.txt",
+            "x\tname\ticon\tfiringsound\treloadtime\tbullet\n"
+            "x\tplayer_iter0\tbullet_iter0\tlaser1_iter1\t0.1\tplayer_iter0\n"
+            "-\toption_iter2\tbullet_iter0\t\t0.25\toption_iter2\n"
+            "x\toption_iter2\tbullet_iter0\t\t0.2\toption_iter2\n");
+  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "prototypes_weapon"), -1);
+  ASSERT_EQ(tableSize(game.weaponPrototypes), 2u);
+
+  const CWeapon* player = findWeaponPrototype(game.weaponPrototypes, "player_iter0");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->reloadTime, 0.1);
+  EXPECT_EQ(player->bulletName, "player_iter0");
+  ASSERT_NE(player->icon, nullptr);
+  EXPECT_EQ(player->icon->frameWidthShift, 4);
+  EXPECT_EQ(player->icon->frameHeightShift, 4);
+  EXPECT_EQ(player->icon, loadSheet(game.screen, "bullet_iter0", 4, 4));
+
+  const CWeapon* option = findWeaponPrototype(game.weaponPrototypes, "option_iter2");
+  ASSERT_NE(option, nullptr);
+  EXPECT_EQ(game.weaponPrototypes->next->record, option);
+  EXPECT_EQ(option->reloadTime, 0.2);
+  EXPECT_EQ(option->bulletName, "option_iter2");
+  EXPECT_EQ(option->icon, player->icon);
+  EXPECT_EQ(option->firingSound, 0);  // the empty cell loads nothing
+  EXPECT_EQ(game.screen.imageCount, 1);
+}
+
+TEST_F(WeaponPrototypesTest, ARowThatIsNotAppliedLoadsNothing) {
+  dir.write("Data/weapons.txt",
+            "x\tname\ticon\n"
+            "x\tshort\n"
+            "x\tlong\tmissing_a\t\n"
+            "-\toff\tmissing_b\n"
+            "x\tkept\tmissing_c\n");
+  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
+  EXPECT_EQ(tableSize(game.weaponPrototypes), 1u);
+  // Only the applied row asked the image store for its sheet, and was told it is missing.
+  ASSERT_EQ(scriptLines().size(), 1u);
+  EXPECT_NE(scriptLines()[0].find("missing_c"), std::string::npos);
+  const CWeapon* kept = findWeaponPrototype(game.weaponPrototypes, "kept");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->icon, nullptr);
 }
 
 TEST_F(WeaponPrototypesTest, AReloadHoldsEachRecordOnce) {
