@@ -14,9 +14,8 @@ struct SheetToLoad {
 };
 
 constexpr SheetToLoad kLevelSheets[] = {
-    {"boss_iter0", 7, 6},    {"enemy_iter0", 5, 5},  {"player_iter0", 5, 5},
-    {"ebullet_iter0", 4, 4}, {"bullet_iter0", 4, 4}, {"ground_iter0", 4, 4},
-    {"option_iter2", 4, 4},
+    {"boss_iter0", 7, 6},   {"enemy_iter0", 5, 5},  {"player_iter0", 5, 5}, {"ebullet_iter0", 4, 4},
+    {"bullet_iter0", 4, 4}, {"ground_iter0", 4, 4}, {"option_iter2", 4, 4},
 };
 
 constexpr const char* kLevelEffects[] = {"laser1_iter1", "laser2_iter1", "explode1_iter1"};

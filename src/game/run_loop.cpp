@@ -16,12 +16,13 @@ constexpr int32_t kScanCtrl = 29;
 constexpr int32_t kScanAlt = 56;
 constexpr int32_t kScanF4 = 62;
 
-bool held(int32_t scanCode) { return platKeyState(scanCode) != 0; }
+bool held(int32_t scanCode) {
+  return platKeyState(scanCode) != 0;
+}
 
 // Dark red through orange and yellow to white; index 0 is never shown.
-const std::vector<uint32_t> kExplosionPalette = {0xFF3C0000, 0xFF3C0000, 0xFF790000,
-                                                 0xFFA4320F, 0xFFF26522, 0xFFFBAF5D,
-                                                 0xFFFFF799, 0xFFFFFFFF};
+const std::vector<uint32_t> kExplosionPalette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F,
+                                                 0xFFF26522, 0xFFFBAF5D, 0xFFFFF799, 0xFFFFFFFF};
 
 // Drops every entry of every list; only the release list calls its owners, last, once nothing
 // else refers to them.
