@@ -23,6 +23,7 @@ class DataFileTest : public testing::Test {
     clearPrototypeTable(game.weaponPrototypes);
     pathStoreRelease(game.paths);
     closeScreen(game.screen);
+    shutdown(game.sound);
     freeClassRegistry(game.classRegistry);
     game.classRegistry = nullptr;
   }

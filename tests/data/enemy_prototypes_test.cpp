@@ -12,7 +12,7 @@ TEST_F(EnemyPrototypesTest, FloorsIntegerFieldsAndKeepsDoubles) {
   dir.write("Data/enemies.txt",
             "x\tname\tarmor\tdamage\tweapon\twidth\theight\toffset_x\toffset_y\tspritesheet_x"
             "\tspritesheet_y\tmax_velocity\tacceleration\tpoints\n"
-            "x\tBug\t-0.5\t 12\tGun\t10.9\t12abc\t-3.5\tabc\t2.7\t-2.5\t120.5\t-1e2\t1e12\n");
+            "x\tBug\t-0.5\t 12\tGun\t10.9\t12abc\t-3.2\tabc\t2.7\t-2.5\t120.5\t-1e2\t1e12\n");
   ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
   const CEnemy* bug = findEnemyPrototype(game.enemyPrototypes, "Bug");
   ASSERT_NE(bug, nullptr);

@@ -2,6 +2,7 @@
 
 #include "data/data_fixture.h"
 #include "objects/weapon.h"
+#include "sound/sound_test_files.h"
 #include "support/script.h"
 
 namespace {
@@ -40,6 +41,10 @@ TEST_F(WeaponPrototypesTest, ReadsKeysInAnyCaseAndValuesAsTheyStand) {
 }
 
 TEST_F(WeaponPrototypesTest, ReadsTheWeaponFileOfTheExample) {
+  init(game.sound);
+  ASSERT_GT(game.sound.effectCapacity, 0);
+  const std::vector<uint8_t> wav = wavConstant(100, 100, 10);
+  dir.write("Sound/laser1_iter1.wav", std::string(wav.begin(), wav.end()));
   writeBitmap("bullet_iter0", 64, 64);
   dir.write("Data/prototypes_weapon.txt",
             "x\tname\ticon\tfiringsound\treloadtime\tbullet\n"
@@ -57,6 +62,8 @@ TEST_F(WeaponPrototypesTest, ReadsTheWeaponFileOfTheExample) {
   EXPECT_EQ(player->icon->frameWidthShift, 4);
   EXPECT_EQ(player->icon->frameHeightShift, 4);
   EXPECT_EQ(player->icon, loadSheet(game.screen, "bullet_iter0", 4, 4));
+  EXPECT_GE(player->firingSound, 0);
+  EXPECT_EQ(player->firingSound, loadEffect(game.sound, "laser1_iter1"));
 
   const CWeapon* option = findWeaponPrototype(game.weaponPrototypes, "option_iter2");
   ASSERT_NE(option, nullptr);
@@ -66,6 +73,38 @@ TEST_F(WeaponPrototypesTest, ReadsTheWeaponFileOfTheExample) {
   EXPECT_EQ(option->icon, player->icon);
   EXPECT_EQ(option->firingSound, 0);  // the empty cell loads nothing
   EXPECT_EQ(game.screen.imageCount, 1);
+  EXPECT_EQ(game.sound.effectCount, 1);
+  EXPECT_TRUE(scriptLines().empty());
+}
+
+TEST_F(WeaponPrototypesTest, OnlyAFiringSoundThatIsNamedIsLoaded) {
+  init(game.sound);
+  const std::vector<uint8_t> wav = wavConstant(100, 100, 10);
+  dir.write("Sound/zap.wav", std::string(wav.begin(), wav.end()));
+  dir.write("Data/weapons.txt",
+            "x\tname\tfiringsound\n"
+            "x\tquiet\t\n"
+            "x\tzap\tzap\n"
+            "x\tagain\tzap\n"
+            "x\tlost\tnone\n"
+            "x\tspaced\t \n");
+  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
+  const int32_t zap = loadEffect(game.sound, "zap");
+  ASSERT_GE(zap, 0);
+  // The empty cell keeps the default; a name the sound folder lacks gives the sound manager's
+  // failure handle, and so does a lone space, which is a name too.
+  const struct {
+    const char* weapon;
+    int32_t firingSound;
+  } cases[] = {{"quiet", 0}, {"zap", zap}, {"again", zap}, {"lost", -1}, {"spaced", -1}};
+  for (const auto& c : cases) {
+    const CWeapon* weapon = findWeaponPrototype(game.weaponPrototypes, c.weapon);
+    ASSERT_NE(weapon, nullptr) << c.weapon;
+    EXPECT_EQ(weapon->firingSound, c.firingSound) << c.weapon;
+  }
+  EXPECT_EQ(game.sound.effectCount, 1);
+  EXPECT_EQ(scriptLines(), (std::vector<std::string>{"couldn't load sound file:Sound/none.wav",
+                                                     "couldn't load sound file:Sound/ .wav"}));
 }
 
 TEST_F(WeaponPrototypesTest, ARowThatIsNotAppliedLoadsNothing) {
