@@ -6,6 +6,7 @@
 
 #include "common.h"
 #include "image.h"
+#include "tiles.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ struct Sheet {
   uint32_t outlineColour = 0;
   std::vector<char> grid;     // '.' is transparent
   std::vector<Light> lights;  // per pixel, so placed sprites can tilt their light
+  Image background;           // ground sheets start from their painted tiles
+  bool hasBackground = false;
 
   char at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return '.';
@@ -159,7 +162,7 @@ int glyphWidth(const Glyph& g) {
 // text X|center Y SCALE MATERIAL WORDS... ; the text is set in the font, each dot a scale block.
 bool Compiler::text(const SourceLine& line, const std::vector<std::string>& w) {
   if (w.size() < 6) return fail(line, "text X|center Y SCALE MATERIAL TEXT");
-  int y = 0, scale = 1, spacing = 1;
+  int y = 0, scale = 1, spacing = 1, bold = 0;
   if (!parseInt(w[2], y) || !parseInt(w[3], scale)) return fail(line, "bad text numbers");
   char m = w[4][0];
   if (!palette.count(m)) return fail(line, "text material not in palette");
@@ -168,6 +171,10 @@ bool Compiler::text(const SourceLine& line, const std::vector<std::string>& w) {
     std::string k, v;
     if (splitKeyValue(w[i], k, v) && k == "spacing") {
       if (!parseInt(v, spacing)) return fail(line, "bad spacing");
+      continue;
+    }
+    if (splitKeyValue(w[i], k, v) && k == "bold") {
+      if (!parseInt(v, bold)) return fail(line, "bad bold");
       continue;
     }
     if (!s.empty()) s += ' ';
@@ -192,8 +199,8 @@ bool Compiler::text(const SourceLine& line, const std::vector<std::string>& w) {
     for (size_t gy = 0; gy < g.rows.size(); ++gy) {
       for (size_t gx = 0; gx < g.rows[gy].size(); ++gx) {
         if (isClear(g.rows[gy][gx])) continue;
-        for (int by = 0; by < scale; ++by) {
-          for (int bx = 0; bx < scale; ++bx) {
+        for (int by = 0; by < scale + bold; ++by) {
+          for (int bx = 0; bx < scale + bold; ++bx) {
             sheet.put(x + static_cast<int>(gx) * scale + bx, y + static_cast<int>(gy) * scale + by,
                       m, light);
           }
@@ -233,7 +240,7 @@ bool Compiler::plate(const SourceLine& line, const std::vector<std::string>& w) 
 bool Compiler::finishSheet() {
   if (!haveSheet) return true;
   Sheet& s = sheet;
-  Image img(s.width, s.height);
+  Image img = s.hasBackground ? s.background : Image(s.width, s.height);
   auto cellOf = [&](int x, int y) { return std::make_pair(x / s.cellW, y / s.cellH); };
   auto inside = [&](int px, int py, int qx, int qy) {
     if (qx < 0 || qy < 0 || qx >= s.width || qy >= s.height) return false;
@@ -364,11 +371,23 @@ bool Compiler::parseFile(const std::string& path) {
       s.name = w[1];
       for (size_t k = 6; k < w.size(); ++k) {
         std::string key, value;
-        if (!splitKeyValue(w[k], key, value) || key != "outline" ||
-            !parseColour(value, s.outlineColour)) {
+        if (splitKeyValue(w[k], key, value) && key == "ground") {
+          std::vector<SourceLine> groundLines;
+          TileLayout layout;
+          if (!readLines(artFolder + "/" + value, groundLines) ||
+              !parseGround(groundLines, layout)) {
+            return fail(line, "cannot read ground " + value);
+          }
+          s.background = Image(s.width, s.height);
+          paintGround(layout, s.background);
+          paintRoads(layout, s.background);
+          s.hasBackground = true;
+        } else if (splitKeyValue(w[k], key, value) && key == "outline" &&
+                   parseColour(value, s.outlineColour)) {
+          s.outline = true;
+        } else {
           return fail(line, "bad sheet option " + w[k]);
         }
-        s.outline = true;
       }
       s.grid.assign(static_cast<size_t>(s.width) * s.height, '.');
       s.lights.assign(s.grid.size(), Light{});
