@@ -7,6 +7,8 @@
 
 #include "audio.h"
 #include "common.h"
+#include "data.h"
+#include "paths.h"
 #include "sprites.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
   for (const char* song : {"track04_iter3", "track01_iter1"}) {
     ok = ok && buildSong(src + "/music/" + song + ".txt", out + "/Sound", keepRender);
   }
+  PathSet paths;
+  ok = ok && makeFolder(out + "/Path") && parsePaths(src + "/paths/paths.txt", paths);
+  ok = ok && writePaths(paths, out + "/Path");
+  ok = ok && makeFolder(out + "/Data") && checkAndCopyData(src, out, paths);
   if (!ok) {
     std::fprintf(stderr, "content generation failed\n");
     return 1;
