@@ -8,6 +8,7 @@
 #include "audio.h"
 #include "common.h"
 #include "data.h"
+#include "level.h"
 #include "paths.h"
 #include "sprites.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   ok = ok && makeFolder(out + "/Path") && parsePaths(src + "/paths/paths.txt", paths);
   ok = ok && writePaths(paths, out + "/Path");
   ok = ok && makeFolder(out + "/Data") && checkAndCopyData(src, out, paths);
+  ok = ok && buildLevel(src + "/level/level1.txt", src, out);
   if (!ok) {
     std::fprintf(stderr, "content generation failed\n");
     return 1;
