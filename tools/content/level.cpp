@@ -137,6 +137,22 @@ bool paintCommand(Level& lv, const SourceLine& line, const std::vector<std::stri
     }
     return true;
   }
+  if (cmd == "sprinkle") {
+    // sprinkle T Y0 Y1 COUNT RMIN RMAX: small round patches at random places.
+    if (nums.size() != 5) return fail(line, "sprinkle TERRAIN Y0 Y1 COUNT RMIN RMAX [seed=N]");
+    Rng rng(seed * 7919 + 13);
+    for (int i = 0; i < static_cast<int>(nums[2]); ++i) {
+      double cx = rng.uniform() * lv.width, cy = nums[0] + rng.uniform() * (nums[1] - nums[0]);
+      double r = nums[3] + rng.uniform() * (nums[4] - nums[3]);
+      for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y) {
+        for (int x = 0; x <= lv.width; ++x) {
+          double dx = x - cx, dy = (y - cy) * 0.8;
+          if (dx * dx + dy * dy <= r * r) lv.paint(x, y, t);
+        }
+      }
+    }
+    return true;
+  }
   if (cmd == "river") {
     // river T WIDTH X0 Y0 X1 Y1 ...: corners near the line.
     if (nums.size() < 5 || nums.size() % 2 == 0)
@@ -400,7 +416,8 @@ bool buildLevel(const std::string& sourceFile, const std::string& src, const std
       lv.enemies = rest();
     } else if (w[0] == "words") {
       lv.words.insert(lv.words.end(), w.begin() + 1, w.end());
-    } else if (w[0] == "fill" || w[0] == "band" || w[0] == "blob" || w[0] == "river") {
+    } else if (w[0] == "fill" || w[0] == "band" || w[0] == "blob" || w[0] == "river" ||
+               w[0] == "sprinkle") {
       paints.push_back(&line);
     } else if (w[0] == "stamp" || w[0] == "hangar" || w[0] == "scatter" || w[0] == "road") {
       decorations.push_back(&line);
