@@ -50,24 +50,30 @@ void runGame() {
     // A held Ctrl+F4 must restart only once.
     while (held(kScanCtrl) && held(kScanF4)) {
     }
-    buildGame(game);
-    game.menuSheet = loadSheet(game.screen, "menu_iter2", 7, 5);
-    game.menuState = 1;
-    game.menuEntered = 0;
-    game.menuSelection = 1;
-    game.gameState = 1;
-    game.gameEntered = 0;
-    game.level = 1;
-    while (game.quitRequested != -1 && game.restartRequested != -1) {
-      runGameMachine(game);
-      runMenuMachine(game);
-      presentFrame(game.screen);
-      if (held(kScanAlt) && held(kScanF4)) game.quitRequested = -1;
-      if (held(kScanCtrl) && held(kScanF4)) game.restartRequested = -1;
-      platSleep(12);
-    }
+    beginCycle(game);
+    while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
     releaseGame(game);
   }
+}
+
+void beginCycle(CGame& g) {
+  buildGame(g);
+  g.menuSheet = loadSheet(g.screen, "menu_iter2", 7, 5);
+  g.menuState = 1;
+  g.menuEntered = 0;
+  g.menuSelection = 1;
+  g.gameState = 1;
+  g.gameEntered = 0;
+  g.level = 1;
+}
+
+void runFrame(CGame& g) {
+  runGameMachine(g);
+  runMenuMachine(g);
+  presentFrame(g.screen);
+  if (held(kScanAlt) && held(kScanF4)) g.quitRequested = -1;
+  if (held(kScanCtrl) && held(kScanF4)) g.restartRequested = -1;
+  platSleep(12);
 }
 
 void buildGame(CGame& g) {

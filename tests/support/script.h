@@ -11,7 +11,8 @@
 #include "gfx/platform.h"
 
 // Back to a fresh platform: no keys, mouse at (-1, -1), clock at kScriptStartTime, no window, no
-// captured lines, no hooks, empty random queue, random seeded with 1.
+// captured lines, no hooks, empty random queue, random seeded with 1, a closed audio device
+// (script_audio.h).
 void scriptReset();
 constexpr double kScriptStartTime = 1000.0;
 

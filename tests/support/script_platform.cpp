@@ -3,6 +3,7 @@
 
 #include "gfx/prng.h"
 #include "support/script.h"
+#include "support/script_audio.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void scriptReset() {
   ScriptState& s = state();
   platDestroyImage(s.window);
   s = ScriptState{};
+  scriptAudioReset();
 }
 
 void scriptSetKey(int32_t scanCode, bool held) {
