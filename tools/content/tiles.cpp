@@ -76,7 +76,7 @@ uint32_t texel(const Terrain& t, int x, int y, int variant) {
   const double fine = hashUnit(x, y, s);
   const double soft = periodicNoise(x, y, 8, s) * 0.6 + periodicNoise(x, y, 4, s + 7) * 0.4;
   if (t.kind == "water") {
-    double v = 0.25 + soft * 0.35;
+    double v = 0.3 + soft * 0.18;
     // Ripples: short bright strokes, a few per tile, kept inside so tiles still join.
     Rng rng(s * 131 + static_cast<uint64_t>(variant) * 977 + 5);
     int strokes = 2 + variant % 3;
