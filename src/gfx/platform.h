@@ -33,7 +33,9 @@ enum PlatPutMode : int32_t {
 using PlatBlender = uint32_t (*)(uint32_t source, uint32_t target, void* user);
 
 constexpr uint32_t kMagenta = 0xFF00FF;
-inline bool isMagenta(uint32_t pixel) { return (pixel & 0xFFFFFF) == kMagenta; }
+inline bool isMagenta(uint32_t pixel) {
+  return (pixel & 0xFFFFFF) == kMagenta;
+}
 
 // --- runtime ----------------------------------------------------------------------------
 void platInit(int argc, char** argv);

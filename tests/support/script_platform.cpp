@@ -17,6 +17,7 @@ struct ScriptState {
   Prng prng;
   std::function<void(int64_t)> presentHook;
   std::function<void()> waitKeyHook;
+  std::function<void(int32_t)> keyPollHook;
   int64_t presents = 0, waitKeys = 0, beeps = 0;
   std::vector<std::string> lines;
   PlatImage* window = nullptr;
@@ -76,6 +77,9 @@ void scriptOnPresent(std::function<void(int64_t)> hook) {
 }
 int64_t scriptPresentCount() {
   return state().presents;
+}
+void scriptOnKeyPoll(std::function<void(int32_t)> hook) {
+  state().keyPollHook = std::move(hook);
 }
 void scriptOnWaitKey(std::function<void()> hook) {
   state().waitKeyHook = std::move(hook);
@@ -166,6 +170,7 @@ void platWaitKey() {
 
 int32_t platKeyState(int32_t scanCode) {
   const ScriptState& s = state();
+  if (s.keyPollHook) s.keyPollHook(scanCode);
   if (s.closeRequested && (scanCode == 56 || scanCode == 62)) return -1;
   if (scanCode < 0 || scanCode >= 128) return 0;
   return s.keys[scanCode] ? -1 : 0;
