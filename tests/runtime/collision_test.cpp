@@ -258,15 +258,17 @@ TEST_F(CollisionTest, SweepLeavesEveryLiveColliderOnce) {
 
 TEST_F(CollisionTest, DeadShipKeepsItsSlotAndIsNeverCalled) {
   Box& ship = added(0);
-  ship.collidable = 0;
+  ship.dieOnHit = -1;
   Box& enemy = added(2);
   Box& enemyShot = added(3);
+  pass();  // the enemy finishes the ship in step 1; step 2 no longer tests it
+  EXPECT_EQ(hits, (std::vector<Hit>{{0, 2, 0}, {2, 0, 0}}));
   pass();
-  pass();
-  EXPECT_EQ(ship.hitCount, 0);
-  EXPECT_EQ(enemy.hitCount, 0);
+  EXPECT_EQ(ship.hitCount, 1);
+  EXPECT_EQ(enemy.hitCount, 1);
   EXPECT_EQ(enemyShot.hitCount, 0);
   EXPECT_EQ(members(0), std::vector<Box*>{&ship});
+  EXPECT_EQ(groups.entries[0][0]->alive, &ship.collidable);
 }
 
 }  // namespace
