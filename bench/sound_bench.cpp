@@ -39,16 +39,24 @@ namespace {
 
 // A 60 s, 44.1 kHz stereo track at 160 kbps, made once with sox and lame: pink noise under a
 // chord, which costs the decoder more than a plain tone would.
-const std::string& trackFile() {
-  static const std::string file = [] {
-    const std::string path = "/tmp/maruk_bench_track_" + std::to_string(getpid()) + ".mp3";
+struct TrackFile {
+  std::string path;
+  TrackFile() {
+    const std::string file = "/tmp/maruk_bench_track_" + std::to_string(getpid()) + ".mp3";
     const std::string command =
         "sox -q -n -r 44100 -c 2 -b 16 -t wav - synth 60 pinknoise synth 60 sine mix 220 "
         "synth 60 sine mix 330 gain -12 | lame --quiet -b 160 - " +
-        path;
-    return std::system(command.c_str()) == 0 ? path : std::string();
-  }();
-  return file;
+        file;
+    if (std::system(command.c_str()) == 0) path = file;
+  }
+  ~TrackFile() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+};
+
+const std::string& trackFile() {
+  static const TrackFile track;
+  return track.path;
 }
 
 std::vector<uint8_t> trackBytes() {
