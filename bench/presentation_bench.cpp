@@ -1,37 +1,24 @@
-// What one frame of presentation and of explosions costs, and that neither allocates.
+// The parts of a frame on their own: the presentation, the doubling, the explosions, the ground
+// and one sprite put in every mode, beside the floor of a frame measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
+#include <vector>
 
+#include "bench_support.h"
+#include "game/game.h"
+#include "gfx/blenders.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"
+#include "map/map.h"
 #include "support/script.h"
 
 namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
 
-// Counts every allocation of the program. Out of line, or GCC sees free() meet operator new.
-[[gnu::noinline]] void* operator new(size_t size) {
-  ++allocations;
-  void* p = std::malloc(size ? size : 1);
-  if (!p) std::abort();
-  return p;
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
+const std::vector<uint32_t> kPalette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F,
+                                        0xFFF26522, 0xFFFBAF5D, 0xFFFFF799, 0xFFFFFFFF};
 
-namespace {
-
-void reportAllocations(benchmark::State& state, int64_t before) {
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
+BENCHMARK(bench::BM_FrameFloor);
 
 void BM_DoublePixels(benchmark::State& state) {
   PlatImage* source = platCreateImage(176, 240, 0xFF336699);
@@ -46,42 +33,112 @@ void BM_DoublePixels(benchmark::State& state) {
 }
 BENCHMARK(BM_DoublePixels);
 
+// A frame's worth of marks: a quarter of the sprite layer covered, a sixth in shadow.
 void BM_PresentFrame(benchmark::State& state) {
   scriptReset();
   CScreen screen;
   initScreen(screen, IntPair(176, 240), static_cast<int32_t>(state.range(0)), 0);
   openScreen(screen);
-  const int64_t before = allocations;
+  const int64_t before = bench::allocations;
   for (auto _ : state) {
-    platFillBox(screen.spriteLayer, 40, 40, 71, 71, 0xFF2040A0);
-    platFillBox(screen.shadowLayer, 50, 56, 81, 87, 0);
+    platFillBox(screen.spriteLayer, 20, 20, 107, 139, 0xFF2040A0);
+    platFillBox(screen.shadowLayer, 40, 56, 111, 151, 0);
     presentFrame(screen);
   }
-  reportAllocations(state, before);
+  bench::reportAllocations(state, before);
   closeScreen(screen);
   scriptReset();
 }
 BENCHMARK(BM_PresentFrame)->Arg(2)->Arg(4);
 
-// Eight large explosions at once, far more than play ever shows.
+// Live large explosions, spread over the playfield: 4 is a busy moment of play.
 void BM_StepParticles(benchmark::State& state) {
   scriptReset();
   CParticleSystem system;
   createCanvases(system);
-  setPalette(system, {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F, 0xFFF26522, 0xFFFBAF5D,
-                      0xFFFFF799, 0xFFFFFFFF});
-  for (int32_t i = 0; i < 8; ++i) burst(system, 30 + 20 * i, 60 + 15 * i, 4.0f, -25.0f);
-  const int64_t before = allocations;
+  setPalette(system, kPalette);
+  const auto bursts = static_cast<int32_t>(state.range(0));
+  for (int32_t i = 0; i < bursts; ++i) {
+    burst(system, 20 + (37 * i) % 140, 30 + (53 * i) % 180, 2.0f, -20.0f);
+  }
+  const int64_t before = bench::allocations;
   for (auto _ : state) {
     // A tiny step keeps the explosions alive for the whole run; the work is the same.
     stepParticles(system, 1e-9);
     benchmark::ClobberMemory();
   }
-  reportAllocations(state, before);
+  bench::reportAllocations(state, before);
   releaseParticles(system);
   scriptReset();
 }
-BENCHMARK(BM_StepParticles);
+BENCHMARK(BM_StepParticles)->Arg(1)->Arg(4)->Arg(20);
+
+// The ground: sixteen rows of eleven tiles put straight into the main layer.
+void BM_DrawMap(benchmark::State& state) {
+  scriptReset();
+  initScreen(game.screen, IntPair(176, 240), 2, 0);
+  openScreen(game.screen);
+  CSpriteSheet sheet{4, 4, 128, 128, platCreateImage(128, 128, 0xFF208040)};
+  CMap* map = newMap(11, 900, &sheet);
+  for (size_t i = 0; i < map->cells.size(); ++i) {
+    map->cells[i] = IntPair(static_cast<int32_t>(i % 8), static_cast<int32_t>(i / 8 % 8));
+  }
+  map->scroll = 3000.5;
+  const int64_t before = bench::allocations;
+  for (auto _ : state) {
+    drawMap(map);
+    benchmark::ClobberMemory();
+  }
+  bench::reportAllocations(state, before);
+  state.SetItemsProcessed(state.iterations() * 11 * 16);
+  destroyMap(map);
+  platDestroyImage(sheet.image);
+  closeScreen(game.screen);
+  scriptReset();
+}
+BENCHMARK(BM_DrawMap);
+
+// One 32 x 32 frame, a quarter of it magenta, put onto a layer in each way the game puts one.
+struct PutCase {
+  const char* name;
+  PlatPutMode mode;
+  PlatBlender blender;
+};
+constexpr PutCase kPutCases[] = {
+    {"transparent", kPutTransparent, nullptr},
+    {"copy", kPutCopy, nullptr},
+    {"invert", kPutCustom, blendInvert},
+    {"brighten", kPutCustom, blendBrighten},
+    {"grey noise", kPutCustom, blendGreyNoise},
+    {"red noise", kPutCustom, blendRedNoise},
+    {"shadow", kPutCustom, blendShadow},
+    {"shadow compositor", kPutCustom, blendShadowCompositor},
+};
+
+void BM_PutSprite(benchmark::State& state) {
+  scriptReset();
+  const PutCase& c = kPutCases[state.range(0)];
+  state.SetLabel(c.name);
+  PlatImage* sheet = platCreateImage(128, 64, 0xFF406080);
+  for (int32_t y = 0; y < 64; ++y) {
+    for (int32_t x = 0; x < 128; ++x) {
+      if ((x % 32) < 8 || (y % 32) >= 24) sheet->pixels[y * 128 + x] = 0xFFFF00FF;
+    }
+  }
+  PlatImage* layer = platCreateImage(176, 240, 0xFF000000);
+  const PlatRect frame{32, 32, 31, 31};
+  double x = 0;
+  for (auto _ : state) {
+    platPut(layer, 60.4 + x, 100.6, sheet, &frame, c.mode, c.blender, nullptr);
+    x = x > 40 ? 0 : x + 1;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 32 * 32);
+  platDestroyImage(layer);
+  platDestroyImage(sheet);
+  scriptReset();
+}
+BENCHMARK(BM_PutSprite)->DenseRange(0, static_cast<int>(std::size(kPutCases)) - 1);
 
 }  // namespace
 
