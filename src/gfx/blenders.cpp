@@ -15,11 +15,11 @@ uint32_t roundEven(double v) {
 }  // namespace
 
 uint32_t blendInvert(uint32_t s, uint32_t d, void*) {
-  return isMagenta(s) ? d : ~s;
+  return blend::invert(s, d);
 }
 
 uint32_t blendBrighten(uint32_t s, uint32_t d, void*) {
-  return isMagenta(s) ? d : (s | 0xFF808080u);
+  return blend::brighten(s, d);
 }
 
 uint32_t blendGreyNoise(uint32_t s, uint32_t d, void*) {
@@ -39,10 +39,9 @@ uint32_t blendRedNoise(uint32_t s, uint32_t d, void*) {
 }
 
 uint32_t blendShadow(uint32_t s, uint32_t d, void*) {
-  return isMagenta(s) ? d : 0u;
+  return blend::shadow(s, d);
 }
 
 uint32_t blendShadowCompositor(uint32_t s, uint32_t d, void*) {
-  if (s != 0) return d;
-  return ((d >> 1) & 0x7F7F7Fu) | 0xFF000000u;
+  return blend::shadowCompositor(s, d);
 }

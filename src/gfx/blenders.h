@@ -10,3 +10,29 @@ uint32_t blendGreyNoise(uint32_t s, uint32_t d, void* user);         // sprite m
 uint32_t blendRedNoise(uint32_t s, uint32_t d, void* user);          // sprite mode 4
 uint32_t blendShadow(uint32_t s, uint32_t d, void* user);            // shadows of sprite draws
 uint32_t blendShadowCompositor(uint32_t s, uint32_t d, void* user);  // presentation step 1
+
+// The pixel rules of the blenders that draw no random numbers. The blenders above are these;
+// the platform's put runs them in loops of its own, so they must stay branch-free selects.
+namespace blend {
+
+inline bool magenta(uint32_t s) {
+  return (s & 0xFFFFFFu) == 0xFF00FFu;
+}
+inline uint32_t invert(uint32_t s, uint32_t d) {
+  return magenta(s) ? d : ~s;
+}
+inline uint32_t brighten(uint32_t s, uint32_t d) {
+  return magenta(s) ? d : (s | 0xFF808080u);
+}
+inline uint32_t shadow(uint32_t s, uint32_t d) {
+  return magenta(s) ? d : 0u;
+}
+// Not a magenta test: only a mark of exactly 0 halves the pixel under it.
+inline uint32_t shadowCompositor(uint32_t s, uint32_t d) {
+  return s != 0 ? d : (((d >> 1) & 0x7F7F7Fu) | 0xFF000000u);
+}
+inline uint32_t transparent(uint32_t s, uint32_t d) {
+  return magenta(s) ? d : s;
+}
+
+}  // namespace blend

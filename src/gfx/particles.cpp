@@ -9,8 +9,54 @@ namespace {
 
 constexpr uint32_t kCanvasClear = 0xFFFF00FF;
 constexpr int32_t kMaxHeat = 20;
+// Room in the colour table for every heat up to saturation.
+constexpr uint32_t kMaxHeatColours = kMaxHeat + 2;
 // Far beyond any explosion the game sets off; larger (or not a number) cannot be had.
 constexpr double kMaxBurstParticles = 1 << 20;
+
+// Heat above this colours like this: it is past the saturation point.
+uint32_t saturatedHeat(const CParticleSystem& system) {
+  return static_cast<uint32_t>(std::max(system.maxHeat, 1)) + 1;
+}
+
+// The canvas from the heat grid: cells hotter than 1 in their palette colour, the rest clear.
+// Most of the grid is cold, so runs of cold cells are cleared 16 at a time.
+void colourCanvas(CParticleSystem& system) {
+  uint32_t* pixels = system.canvas->pixels;
+  const uint32_t* heat = system.heat.data();
+  const size_t cells = system.heat.size();
+  if (system.palette.empty()) {
+    std::fill(pixels, pixels + cells, kCanvasClear);
+    return;
+  }
+  const uint32_t top = saturatedHeat(system);
+  if (top >= kMaxHeatColours) {
+    // A saturation point set by hand beyond the table: colour cell by cell.
+    for (size_t i = 0; i < cells; ++i) {
+      pixels[i] = heat[i] > 1
+                      ? system.palette[static_cast<size_t>(heatPaletteIndex(system, heat[i]))]
+                      : kCanvasClear;
+    }
+    return;
+  }
+  uint32_t colours[kMaxHeatColours];
+  for (uint32_t v = 0; v <= top; ++v) {
+    colours[v] =
+        v > 1 ? system.palette[static_cast<size_t>(heatPaletteIndex(system, v))] : kCanvasClear;
+  }
+  constexpr size_t kRun = 16;
+  size_t i = 0;
+  for (; i + kRun <= cells; i += kRun) {
+    uint32_t any = 0;
+    for (size_t k = 0; k < kRun; ++k) any |= heat[i + k];
+    if ((any & ~1u) == 0) {
+      for (size_t k = 0; k < kRun; ++k) pixels[i + k] = kCanvasClear;
+      continue;
+    }
+    for (size_t k = 0; k < kRun; ++k) pixels[i + k] = colours[std::min(heat[i + k], top)];
+  }
+  for (; i < cells; ++i) pixels[i] = colours[std::min(heat[i], top)];
+}
 
 }  // namespace
 
@@ -80,9 +126,7 @@ void stepParticles(CParticleSystem& system, double dt) {
   const int32_t w = system.canvasWidth;
   const int32_t h = system.canvasHeight;
   uint32_t* heat = system.heat.data();
-  uint32_t* pixels = system.canvas->pixels;
   const size_t cells = system.heat.size();
-  std::fill(pixels, pixels + cells, kCanvasClear);
   std::fill(heat, heat + cells, 0u);
 
   const float right = static_cast<float>(w - 2);
@@ -99,8 +143,11 @@ void stepParticles(CParticleSystem& system, double dt) {
         continue;
       }
       burst.finished = 0;
-      const auto c = static_cast<int64_t>(
-          std::nearbyint(std::floor(static_cast<double>(p.y)) * w + static_cast<double>(p.x)));
+      // y is above 1 here, so truncation floors it, and the cell index is below 2^52, where
+      // adding and taking away 2^52 rounds to the nearest integer, halves to even.
+      const double row = static_cast<double>(static_cast<int64_t>(p.y));
+      const double cell = row * w + static_cast<double>(p.x);
+      const auto c = static_cast<int64_t>((cell + 0x1.0p52) - 0x1.0p52);
       const uint32_t old = heat[c];
       heat[c] = old + 5;
       heat[c + 1] = old + 1;
@@ -116,13 +163,7 @@ void stepParticles(CParticleSystem& system, double dt) {
       if (p.speed < 0.2f) p.dead = 1;
     }
   }
-
-  if (system.palette.empty()) return;
-  const uint32_t* palette = system.palette.data();
-  for (size_t i = 0; i < cells; ++i) {
-    const uint32_t v = heat[i];
-    if (v > 1) pixels[i] = palette[heatPaletteIndex(system, v)];
-  }
+  colourCanvas(system);
 }
 
 int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {

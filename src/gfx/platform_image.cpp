@@ -3,9 +3,58 @@
 #include <cstring>
 #include <new>
 
+#include "gfx/blenders.h"
 #include "gfx/platform.h"
 
 namespace {
+
+// Rows are run in blocks of 16 pixels: a loop of known length is one GCC vectorises at -O2.
+constexpr int64_t kBlock = 16;
+
+template <typename Rule>
+void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int64_t n, Rule rule) {
+  int64_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (int64_t k = 0; k < kBlock; ++k) d[i + k] = rule(s[i + k], d[i + k]);
+  }
+  for (; i < n; ++i) d[i] = rule(s[i], d[i]);
+}
+
+template <typename Rule>
+void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
+               int64_t h, Rule rule) {
+  for (int64_t row = 0; row < h; ++row) blendRow(d + row * dStride, s + row * sStride, w, rule);
+}
+
+void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
+  int64_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (int64_t k = 0; k < kBlock; ++k) d[i + k] = colour;
+  }
+  for (; i < n; ++i) d[i] = colour;
+}
+
+// The blenders whose rule is known run as whole-row loops, the rest pixel by pixel through the
+// pointer. false when the blender is not one of them.
+bool blendKnown(PlatBlender blender, uint32_t* d, int64_t dStride, const uint32_t* s,
+                int64_t sStride, int64_t w, int64_t h) {
+  if (blender == blendShadowCompositor) {
+    blendRows(d, dStride, s, sStride, w, h,
+              [](uint32_t a, uint32_t b) { return blend::shadowCompositor(a, b); });
+  } else if (blender == blendShadow) {
+    blendRows(d, dStride, s, sStride, w, h,
+              [](uint32_t a, uint32_t b) { return blend::shadow(a, b); });
+  } else if (blender == blendInvert) {
+    blendRows(d, dStride, s, sStride, w, h,
+              [](uint32_t a, uint32_t b) { return blend::invert(a, b); });
+  } else if (blender == blendBrighten) {
+    blendRows(d, dStride, s, sStride, w, h,
+              [](uint32_t a, uint32_t b) { return blend::brighten(a, b); });
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // Round to nearest, halves away from zero, without overflowing on absurd coordinates.
 int64_t roundCoordinate(double v) {
@@ -82,23 +131,36 @@ void platPut(PlatImage* target, double x, double y, const PlatImage* source,
   if (sw <= 0 || sh <= 0) return;
 
   const int64_t sStride = source->width, tStride = target->width;
-  for (int64_t row = 0; row < sh; ++row) {
-    const uint32_t* s = source->pixels + (sy + row) * sStride + sx;
-    uint32_t* d = target->pixels + (dy + row) * tStride + dx;
-    switch (mode) {
-      case kPutCopy:
-        std::memcpy(d, s, static_cast<size_t>(sw) * sizeof(uint32_t));
+  const uint32_t* s = source->pixels + sy * sStride + sx;
+  uint32_t* d = target->pixels + dy * tStride + dx;
+  // An image put onto itself keeps the plain pixel order, where a row may read what it wrote.
+  const bool sameImage = source->pixels == target->pixels;
+  switch (mode) {
+    case kPutCopy:
+      for (int64_t row = 0; row < sh; ++row) {
+        std::memmove(d + row * tStride, s + row * sStride, static_cast<size_t>(sw) * 4);
+      }
+      break;
+    case kPutTransparent:
+      if (!sameImage) {
+        blendRows(d, tStride, s, sStride, sw, sh,
+                  [](uint32_t a, uint32_t b) { return blend::transparent(a, b); });
         break;
-      case kPutTransparent:
+      }
+      for (int64_t row = 0; row < sh; ++row) {
         for (int64_t i = 0; i < sw; ++i) {
-          const uint32_t p = s[i];
-          d[i] = isMagenta(p) ? d[i] : p;
+          d[row * tStride + i] = blend::transparent(s[row * sStride + i], d[row * tStride + i]);
         }
-        break;
-      case kPutCustom:
-        for (int64_t i = 0; i < sw; ++i) d[i] = blender(s[i], d[i], user);
-        break;
-    }
+      }
+      break;
+    case kPutCustom:
+      if (!sameImage && blendKnown(blender, d, tStride, s, sStride, sw, sh)) break;
+      for (int64_t row = 0; row < sh; ++row) {
+        for (int64_t i = 0; i < sw; ++i) {
+          d[row * tStride + i] = blender(s[row * sStride + i], d[row * tStride + i], user);
+        }
+      }
+      break;
   }
 }
 
@@ -111,8 +173,13 @@ void platFillBox(PlatImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t 
   if (top < 0) top = 0;
   if (right >= target->width) right = target->width - 1;
   if (bottom >= target->height) bottom = target->height - 1;
+  if (right < left || bottom < top) return;
+  // A box as wide as the image is one run of pixels.
+  if (left == 0 && right == target->width - 1) {
+    fillRow(target->pixels + top * target->width, (bottom - top + 1) * target->width, colour);
+    return;
+  }
   for (int64_t y = top; y <= bottom; ++y) {
-    uint32_t* d = target->pixels + y * target->width;
-    for (int64_t x = left; x <= right; ++x) d[x] = colour;
+    fillRow(target->pixels + y * target->width + left, right - left + 1, colour);
   }
 }
