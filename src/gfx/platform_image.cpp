@@ -11,8 +11,10 @@ namespace {
 // Rows are run in blocks of 16 pixels: a loop of known length is one GCC vectorises at -O2.
 constexpr int64_t kBlock = 16;
 
+// Always inlined, so that each build of the loops below gets its own copy.
 template <typename Rule>
-void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int64_t n, Rule rule) {
+[[gnu::always_inline]] inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                            int64_t n, Rule rule) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     for (int64_t k = 0; k < kBlock; ++k) d[i + k] = rule(s[i + k], d[i + k]);
@@ -21,12 +23,12 @@ void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int64_t n, R
 }
 
 template <typename Rule>
-void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
-               int64_t h, Rule rule) {
+[[gnu::always_inline]] inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s,
+                                             int64_t sStride, int64_t w, int64_t h, Rule rule) {
   for (int64_t row = 0; row < h; ++row) blendRow(d + row * dStride, s + row * sStride, w, rule);
 }
 
-void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
+[[gnu::always_inline]] inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     for (int64_t k = 0; k < kBlock; ++k) d[i + k] = colour;
@@ -34,25 +36,64 @@ void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
   for (; i < n; ++i) d[i] = colour;
 }
 
+// The pixel rules that run as whole-row loops.
+enum class Rule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
+
+// Twice as many pixels a step where the processor has AVX2; the plain x86-64 build otherwise.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PIXEL_LOOP_CLONES
+#endif
+
+PIXEL_LOOP_CLONES void runRule(Rule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
+                               int64_t sStride, int64_t w, int64_t h) {
+  switch (rule) {
+    case Rule::kTransparent:
+      blendRows(d, dStride, s, sStride, w, h,
+                [](uint32_t a, uint32_t b) { return blend::transparent(a, b); });
+      break;
+    case Rule::kShadowCompositor:
+      blendRows(d, dStride, s, sStride, w, h,
+                [](uint32_t a, uint32_t b) { return blend::shadowCompositor(a, b); });
+      break;
+    case Rule::kShadow:
+      blendRows(d, dStride, s, sStride, w, h,
+                [](uint32_t a, uint32_t b) { return blend::shadow(a, b); });
+      break;
+    case Rule::kInvert:
+      blendRows(d, dStride, s, sStride, w, h,
+                [](uint32_t a, uint32_t b) { return blend::invert(a, b); });
+      break;
+    case Rule::kBrighten:
+      blendRows(d, dStride, s, sStride, w, h,
+                [](uint32_t a, uint32_t b) { return blend::brighten(a, b); });
+      break;
+  }
+}
+
+PIXEL_LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h,
+                                uint32_t colour) {
+  for (int64_t row = 0; row < h; ++row) fillRow(d + row * stride, w, colour);
+}
+
 // The blenders whose rule is known run as whole-row loops, the rest pixel by pixel through the
 // pointer. false when the blender is not one of them.
 bool blendKnown(PlatBlender blender, uint32_t* d, int64_t dStride, const uint32_t* s,
                 int64_t sStride, int64_t w, int64_t h) {
+  Rule rule;
   if (blender == blendShadowCompositor) {
-    blendRows(d, dStride, s, sStride, w, h,
-              [](uint32_t a, uint32_t b) { return blend::shadowCompositor(a, b); });
+    rule = Rule::kShadowCompositor;
   } else if (blender == blendShadow) {
-    blendRows(d, dStride, s, sStride, w, h,
-              [](uint32_t a, uint32_t b) { return blend::shadow(a, b); });
+    rule = Rule::kShadow;
   } else if (blender == blendInvert) {
-    blendRows(d, dStride, s, sStride, w, h,
-              [](uint32_t a, uint32_t b) { return blend::invert(a, b); });
+    rule = Rule::kInvert;
   } else if (blender == blendBrighten) {
-    blendRows(d, dStride, s, sStride, w, h,
-              [](uint32_t a, uint32_t b) { return blend::brighten(a, b); });
+    rule = Rule::kBrighten;
   } else {
     return false;
   }
+  runRule(rule, d, dStride, s, sStride, w, h);
   return true;
 }
 
@@ -143,8 +184,7 @@ void platPut(PlatImage* target, double x, double y, const PlatImage* source,
       break;
     case kPutTransparent:
       if (!sameImage) {
-        blendRows(d, tStride, s, sStride, sw, sh,
-                  [](uint32_t a, uint32_t b) { return blend::transparent(a, b); });
+        runRule(Rule::kTransparent, d, tStride, s, sStride, sw, sh);
         break;
       }
       for (int64_t row = 0; row < sh; ++row) {
@@ -175,11 +215,10 @@ void platFillBox(PlatImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t 
   if (bottom >= target->height) bottom = target->height - 1;
   if (right < left || bottom < top) return;
   // A box as wide as the image is one run of pixels.
+  uint32_t* d = target->pixels + top * target->width + left;
   if (left == 0 && right == target->width - 1) {
-    fillRow(target->pixels + top * target->width, (bottom - top + 1) * target->width, colour);
-    return;
-  }
-  for (int64_t y = top; y <= bottom; ++y) {
-    fillRow(target->pixels + y * target->width + left, right - left + 1, colour);
+    fillRows(d, 0, (bottom - top + 1) * target->width, 1, colour);
+  } else {
+    fillRows(d, target->width, right - left + 1, bottom - top + 1, colour);
   }
 }
