@@ -11,21 +11,42 @@ namespace {
 // Rows are run in blocks of 16 pixels: a loop of known length is one GCC vectorises at -O2.
 constexpr int64_t kBlock = 16;
 
+// A rule is its pixel function and the test for a source pixel that leaves the target as it is.
+// Layers and sprites are mostly such pixels, so a block made only of them is passed over.
+template <uint32_t (*apply)(uint32_t, uint32_t), bool (*keeps)(uint32_t)>
+struct PixelRule {
+  static uint32_t pixel(uint32_t s, uint32_t d) { return apply(s, d); }
+  static bool keepsTarget(uint32_t s) { return keeps(s); }
+};
+
+bool notAShadowMark(uint32_t s) {
+  return s != 0;
+}
+
+using TransparentRule = PixelRule<blend::transparent, blend::magenta>;
+using ShadowCompositorRule = PixelRule<blend::shadowCompositor, notAShadowMark>;
+using ShadowRule = PixelRule<blend::shadow, blend::magenta>;
+using InvertRule = PixelRule<blend::invert, blend::magenta>;
+using BrightenRule = PixelRule<blend::brighten, blend::magenta>;
+
 // Always inlined, so that each build of the loops below gets its own copy.
 template <typename Rule>
 [[gnu::always_inline]] inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s,
-                                            int64_t n, Rule rule) {
+                                            int64_t n) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
-    for (int64_t k = 0; k < kBlock; ++k) d[i + k] = rule(s[i + k], d[i + k]);
+    uint32_t changes = 0;
+    for (int64_t k = 0; k < kBlock; ++k) changes |= Rule::keepsTarget(s[i + k]) ? 0u : 1u;
+    if (changes == 0) continue;
+    for (int64_t k = 0; k < kBlock; ++k) d[i + k] = Rule::pixel(s[i + k], d[i + k]);
   }
-  for (; i < n; ++i) d[i] = rule(s[i], d[i]);
+  for (; i < n; ++i) d[i] = Rule::pixel(s[i], d[i]);
 }
 
 template <typename Rule>
 [[gnu::always_inline]] inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s,
-                                             int64_t sStride, int64_t w, int64_t h, Rule rule) {
-  for (int64_t row = 0; row < h; ++row) blendRow(d + row * dStride, s + row * sStride, w, rule);
+                                             int64_t sStride, int64_t w, int64_t h) {
+  for (int64_t row = 0; row < h; ++row) blendRow<Rule>(d + row * dStride, s + row * sStride, w);
 }
 
 [[gnu::always_inline]] inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
@@ -37,7 +58,7 @@ template <typename Rule>
 }
 
 // The pixel rules that run as whole-row loops.
-enum class Rule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
+enum class RowRule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
 
 // Twice as many pixels a step where the processor has AVX2; the plain x86-64 build otherwise.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -46,28 +67,23 @@ enum class Rule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten }
 #define PIXEL_LOOP_CLONES
 #endif
 
-PIXEL_LOOP_CLONES void runRule(Rule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
+PIXEL_LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
                                int64_t sStride, int64_t w, int64_t h) {
   switch (rule) {
-    case Rule::kTransparent:
-      blendRows(d, dStride, s, sStride, w, h,
-                [](uint32_t a, uint32_t b) { return blend::transparent(a, b); });
+    case RowRule::kTransparent:
+      blendRows<TransparentRule>(d, dStride, s, sStride, w, h);
       break;
-    case Rule::kShadowCompositor:
-      blendRows(d, dStride, s, sStride, w, h,
-                [](uint32_t a, uint32_t b) { return blend::shadowCompositor(a, b); });
+    case RowRule::kShadowCompositor:
+      blendRows<ShadowCompositorRule>(d, dStride, s, sStride, w, h);
       break;
-    case Rule::kShadow:
-      blendRows(d, dStride, s, sStride, w, h,
-                [](uint32_t a, uint32_t b) { return blend::shadow(a, b); });
+    case RowRule::kShadow:
+      blendRows<ShadowRule>(d, dStride, s, sStride, w, h);
       break;
-    case Rule::kInvert:
-      blendRows(d, dStride, s, sStride, w, h,
-                [](uint32_t a, uint32_t b) { return blend::invert(a, b); });
+    case RowRule::kInvert:
+      blendRows<InvertRule>(d, dStride, s, sStride, w, h);
       break;
-    case Rule::kBrighten:
-      blendRows(d, dStride, s, sStride, w, h,
-                [](uint32_t a, uint32_t b) { return blend::brighten(a, b); });
+    case RowRule::kBrighten:
+      blendRows<BrightenRule>(d, dStride, s, sStride, w, h);
       break;
   }
 }
@@ -81,15 +97,15 @@ PIXEL_LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t 
 // pointer. false when the blender is not one of them.
 bool blendKnown(PlatBlender blender, uint32_t* d, int64_t dStride, const uint32_t* s,
                 int64_t sStride, int64_t w, int64_t h) {
-  Rule rule;
+  RowRule rule;
   if (blender == blendShadowCompositor) {
-    rule = Rule::kShadowCompositor;
+    rule = RowRule::kShadowCompositor;
   } else if (blender == blendShadow) {
-    rule = Rule::kShadow;
+    rule = RowRule::kShadow;
   } else if (blender == blendInvert) {
-    rule = Rule::kInvert;
+    rule = RowRule::kInvert;
   } else if (blender == blendBrighten) {
-    rule = Rule::kBrighten;
+    rule = RowRule::kBrighten;
   } else {
     return false;
   }
@@ -184,7 +200,7 @@ void platPut(PlatImage* target, double x, double y, const PlatImage* source,
       break;
     case kPutTransparent:
       if (!sameImage) {
-        runRule(Rule::kTransparent, d, tStride, s, sStride, sw, sh);
+        runRule(RowRule::kTransparent, d, tStride, s, sStride, sw, sh);
         break;
       }
       for (int64_t row = 0; row < sh; ++row) {
