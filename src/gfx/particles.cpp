@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "gfx/pixel_loops.h"
+
 namespace {
 
 constexpr uint32_t kCanvasClear = 0xFFFF00FF;
@@ -21,7 +23,7 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 
 // The canvas from the heat grid: cells hotter than 1 in their palette colour, the rest clear.
 // Most of the grid is cold, so runs of cold cells are cleared 16 at a time.
-void colourCanvas(CParticleSystem& system) {
+PIXEL_LOOP_CLONES void colourCanvas(CParticleSystem& system) {
   uint32_t* pixels = system.canvas->pixels;
   const uint32_t* heat = system.heat.data();
   const size_t cells = system.heat.size();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "gfx/blenders.h"
+#include "gfx/pixel_loops.h"
 #include "gfx/platform.h"
 
 namespace {
@@ -59,13 +60,6 @@ template <typename Rule>
 
 // The pixel rules that run as whole-row loops.
 enum class RowRule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
-
-// Twice as many pixels a step where the processor has AVX2; the plain x86-64 build otherwise.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define PIXEL_LOOP_CLONES
-#endif
 
 PIXEL_LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
                                int64_t sStride, int64_t w, int64_t h) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/blenders.h"
+#include "gfx/pixel_loops.h"
 
 namespace {
 
@@ -21,13 +22,28 @@ int32_t halfRounded(int32_t v) {
   return (v + 1) / 2;
 }
 
-// Each pixel twice over; n is a multiple of 16, and in blocks of 16 GCC vectorises it at -O2.
-void doubleRow(uint32_t* __restrict target, const uint32_t* __restrict source, size_t n) {
+// Each pixel twice over, into a row and the row below it; n is a multiple of 16, and in blocks
+// of 16 GCC vectorises it at -O2.
+[[gnu::always_inline]] inline void doubleRow(uint32_t* __restrict target,
+                                             uint32_t* __restrict below,
+                                             const uint32_t* __restrict source, size_t n) {
   for (size_t x = 0; x < n; x += 16) {
     for (size_t k = 0; k < 16; ++k) {
-      target[2 * (x + k)] = source[x + k];
-      target[2 * (x + k) + 1] = source[x + k];
+      const uint32_t p = source[x + k];
+      target[2 * (x + k)] = p;
+      target[2 * (x + k) + 1] = p;
+      below[2 * (x + k)] = p;
+      below[2 * (x + k) + 1] = p;
     }
+  }
+}
+
+PIXEL_LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t width,
+                                  size_t height) {
+  const size_t tw = 2 * width;
+  for (size_t y = 0; y < height; ++y) {
+    uint32_t* row = target + 2 * y * tw;
+    doubleRow(row, row + tw, source + y * width, width);
   }
 }
 
@@ -108,12 +124,7 @@ int32_t doublePixels(PlatImage* target, const PlatImage* source) {
   if (target->width != 2 * source->width || target->height != 2 * source->height) return 0;
   if (target->width % 32 != 0 || source->width % 16 != 0) return 0;
 
-  const size_t sw = static_cast<size_t>(source->width);
-  const size_t tw = 2 * sw;
-  for (size_t y = 0; y < static_cast<size_t>(source->height); ++y) {
-    uint32_t* row = target->pixels + 2 * y * tw;
-    doubleRow(row, source->pixels + y * sw, sw);
-    std::memcpy(row + tw, row, tw * sizeof(uint32_t));
-  }
+  doubleRows(target->pixels, source->pixels, static_cast<size_t>(source->width),
+             static_cast<size_t>(source->height));
   return -1;
 }
