@@ -11,6 +11,7 @@
 #include "gfx/particles.h"
 #include "gfx/screen.h"
 #include "map/map.h"
+#include "objects/body.h"
 #include "support/script.h"
 
 namespace {
@@ -98,7 +99,8 @@ void BM_DrawMap(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMap);
 
-// One 32 x 32 frame, a quarter of it magenta, put onto a layer in each way the game puts one.
+// One frame of 32 x 32 (a ship) or 16 x 16 (a bullet), a quarter of it magenta, put onto a
+// layer in each way the game puts one.
 struct PutCase {
   const char* name;
   PlatPutMode mode;
@@ -118,27 +120,58 @@ constexpr PutCase kPutCases[] = {
 void BM_PutSprite(benchmark::State& state) {
   scriptReset();
   const PutCase& c = kPutCases[state.range(0)];
+  const auto side = static_cast<int32_t>(state.range(1));
   state.SetLabel(c.name);
   PlatImage* sheet = platCreateImage(128, 64, 0xFF406080);
   for (int32_t y = 0; y < 64; ++y) {
     for (int32_t x = 0; x < 128; ++x) {
-      if ((x % 32) < 8 || (y % 32) >= 24) sheet->pixels[y * 128 + x] = 0xFFFF00FF;
+      if ((x % side) < side / 4 || (y % side) >= side * 3 / 4) {
+        sheet->pixels[y * 128 + x] = 0xFFFF00FF;
+      }
     }
   }
   PlatImage* layer = platCreateImage(176, 240, 0xFF000000);
-  const PlatRect frame{32, 32, 31, 31};
+  const PlatRect frame{side, side, side - 1, side - 1};
   double x = 0;
   for (auto _ : state) {
     platPut(layer, 60.4 + x, 100.6, sheet, &frame, c.mode, c.blender, nullptr);
     x = x > 40 ? 0 : x + 1;
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * 32 * 32);
+  state.SetItemsProcessed(state.iterations() * side * side);
   platDestroyImage(layer);
   platDestroyImage(sheet);
   scriptReset();
 }
-BENCHMARK(BM_PutSprite)->DenseRange(0, static_cast<int>(std::size(kPutCases)) - 1);
+BENCHMARK(BM_PutSprite)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kPutCases)) - 1, 1),
+                   {16, 32}});
+
+// A whole sprite draw as objects make it: a 16 x 16 frame (a bullet) in each drawing mode onto
+// the sprite layer, with its shadow.
+void BM_DrawSprite(benchmark::State& state) {
+  scriptReset();
+  initScreen(game.screen, IntPair(176, 240), 2, 0);
+  openScreen(game.screen);
+  PlatImage* image = platCreateImage(64, 32, 0xFF406080);
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 64; ++x) {
+      if ((x % 16) < 4 || (y % 16) >= 12) image->pixels[y * 64 + x] = 0xFFFF00FF;
+    }
+  }
+  CSpriteSheet sheet{4, 4, 64, 32, image};
+  const auto mode = static_cast<int32_t>(state.range(0));
+  double x = 0;
+  for (auto _ : state) {
+    drawSpriteAt(&sheet, Vec2(60.4 + x, 100.6), IntPair(1, 1), 1, mode);
+    x = x > 40 ? 0 : x + 1;
+    benchmark::ClobberMemory();
+  }
+  platDestroyImage(image);
+  closeScreen(game.screen);
+  scriptReset();
+}
+BENCHMARK(BM_DrawSprite)->DenseRange(0, 4);
 
 }  // namespace
 
