@@ -1,6 +1,8 @@
-// A busy frame of the collision pass: one ship, options, and equal numbers of player shots,
-// enemies and enemy shots spread over the playfield. The nested loop costs the product of the
-// group sizes, so the pairs tested per second should stay flat as the groups grow.
+// The collision pass: one ship, options, and equal numbers of player shots, enemies and enemy
+// shots. The nested loop costs the product of the group sizes, so the pairs tested per second
+// should stay flat as the groups grow. Two worlds: everything spread over the whole playfield,
+// where boxes overlap all the time (every hit calls back), and the bands of play, where the
+// shots have yet to reach what they fly at and nothing overlaps.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,6 +25,8 @@ void onHit(Body* body, int32_t, int32_t) {
 
 void BM_CollisionPass(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
+  const bool banded = state.range(1) != 0;
+  state.SetLabel(banded ? "banded" : "crowded");
   std::vector<Body> bodies(static_cast<size_t>(3 * n + 5));
   CCollisionGroups groups;
   groupsInit(groups);
@@ -35,6 +39,13 @@ void BM_CollisionPass(benchmark::State& state) {
   auto add = [&](int32_t group) {
     Body& b = bodies[k++];
     b.pos = Vec2(next(176), next(240));
+    if (banded) {
+      // Enemies up top, their shots above the ship and options, the player's shots between.
+      const double top = group == kGroupEnemies ? 0 : group == kGroupEnemyShots ? 0 : 110;
+      const double height = group == kGroupEnemies ? 80 : group == kGroupEnemyShots ? 150 : 40;
+      b.pos.y = top + next(static_cast<int32_t>(height));
+      if (group == kGroupPlayer || group == kGroupOptions) b.pos.y = 200 + next(30);
+    }
     addCollider(groups, &b, &b.pos, &b.pos, &b.size, 1, group, &b.collidable, hitThunk<onHit>);
   };
   add(kGroupPlayer);
@@ -50,7 +61,9 @@ void BM_CollisionPass(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   groupsRelease(groups);
 }
-BENCHMARK(BM_CollisionPass)->RangeMultiplier(2)->Range(16, 256)->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_CollisionPass)
+    ->ArgsProduct({benchmark::CreateRange(16, 1024, 2), {0, 1}})
+    ->Complexity(benchmark::oNSquared);
 
 // Growth of a table: amortised constant work per collider.
 void BM_AddColliders(benchmark::State& state) {

@@ -111,7 +111,10 @@ bool blendKnown(PlatBlender blender, uint32_t* d, int64_t dStride, const uint32_
 int64_t roundCoordinate(double v) {
   if (!(v > -1e9)) return -1000000000;  // also catches NaN
   if (v > 1e9) return 1000000000;
-  return static_cast<int64_t>(std::llround(v));
+  // What llround gives, without the call: below 2^52 the fraction v - trunc(v) is exact.
+  const auto whole = static_cast<int64_t>(v);
+  const double fraction = v - static_cast<double>(whole);
+  return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
 }
 
 }  // namespace

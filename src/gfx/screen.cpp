@@ -47,6 +47,32 @@ PIXEL_LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size
   }
 }
 
+// Steps 1 and 2 of the presentation in one pass: the pixel under a shadow mark halves, then a
+// sprite pixel covers it. Most of both layers is empty, and such blocks are passed over.
+PIXEL_LOOP_CLONES void mergeLayers(uint32_t* __restrict main, const uint32_t* __restrict shadow,
+                                   const uint32_t* __restrict sprite, size_t count) {
+  constexpr size_t kBlock = 16;
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    uint32_t marks = 0;
+    for (size_t k = 0; k < kBlock; ++k) {
+      marks |= (shadow[i + k] == 0 || !blend::magenta(sprite[i + k])) ? 1u : 0u;
+    }
+    if (marks == 0) continue;
+    for (size_t k = 0; k < kBlock; ++k) {
+      main[i + k] =
+          blend::transparent(sprite[i + k], blend::shadowCompositor(shadow[i + k], main[i + k]));
+    }
+  }
+  for (; i < count; ++i) {
+    main[i] = blend::transparent(sprite[i], blend::shadowCompositor(shadow[i], main[i]));
+  }
+}
+
+bool sameSize(const PlatImage* a, const PlatImage* b) {
+  return a && b && a->pixels && b->pixels && a->width == b->width && a->height == b->height;
+}
+
 }  // namespace
 
 void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen) {
@@ -102,9 +128,17 @@ void closeScreen(CScreen& screen) {
 }
 
 void presentFrame(CScreen& screen) {
-  platPut(screen.mainLayer, 0, 0, screen.shadowLayer, nullptr, kPutCustom, blendShadowCompositor,
-          nullptr);
-  platPut(screen.mainLayer, 0, 0, screen.spriteLayer, nullptr, kPutTransparent, nullptr, nullptr);
+  PlatImage* main = screen.mainLayer;
+  const PlatImage* shadow = screen.shadowLayer;
+  const PlatImage* sprite = screen.spriteLayer;
+  if (sameSize(main, shadow) && sameSize(main, sprite) && main->pixels != shadow->pixels &&
+      main->pixels != sprite->pixels) {
+    mergeLayers(main->pixels, shadow->pixels, sprite->pixels,
+                static_cast<size_t>(main->width) * static_cast<size_t>(main->height));
+  } else {
+    platPut(main, 0, 0, shadow, nullptr, kPutCustom, blendShadowCompositor, nullptr);
+    platPut(main, 0, 0, sprite, nullptr, kPutTransparent, nullptr, nullptr);
+  }
   doublePixels(screen.doubledLayer, screen.mainLayer);
   const PlatImage* shown = screen.doubledLayer;
   if (screen.scale == 4) {

@@ -1,6 +1,11 @@
 #include "runtime/collision.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "gfx/pixel_loops.h"
 
 namespace {
 
@@ -15,6 +20,64 @@ struct GroupPair {
 constexpr GroupPair kPairs[] = {{0, 2}, {0, 3}, {1, 2}, {0, 4}, {1, 4},
                                 {0, 5}, {6, 2}, {6, 3}, {6, 4}};
 
+// The inner group's boxes as last read: their edges side by side, so that the search for an
+// overlap is a plain scan over arrays. A dead box has a NaN left edge, which no test passes.
+// Nothing but a callback changes a box, a flag or a table during the pass, so the copy is
+// good until the next callback and is read again after every one.
+struct InnerBoxes {
+  std::vector<double> left, top, right, bottom;  // x, y, x + width, y + height
+  int32_t count = 0;
+};
+
+// Kept between passes: it only grows, to the largest group seen.
+InnerBoxes& innerBoxes() {
+  static InnerBoxes boxes;
+  return boxes;
+}
+
+void readBoxes(InnerBoxes& boxes, const CCollisionGroups& groups, int32_t group, int32_t to) {
+  const auto size = static_cast<size_t>(to);
+  if (boxes.left.size() < size) {
+    for (auto* edge : {&boxes.left, &boxes.top, &boxes.right, &boxes.bottom}) {
+      edge->resize(std::max(size, 2 * edge->size()));
+    }
+  }
+  CCollider* const* table = groups.entries[group];
+  for (int32_t j = 0; j < to; ++j) {
+    const CCollider* b = table[j];
+    const Vec2& p = *b->hitPos;
+    const IntPair& s = *b->size;
+    boxes.left[j] = *b->alive == 0 ? std::numeric_limits<double>::quiet_NaN() : p.x;
+    boxes.top[j] = p.y;
+    boxes.right[j] = p.x + s.x;
+    boxes.bottom[j] = p.y + s.y;
+  }
+  boxes.count = to;
+}
+
+// The first copied box that overlaps a's, inclusive on every edge like overlaps(); `to` when
+// there is none. Eight at a time, without branches inside a block, so that it vectorises.
+PIXEL_LOOP_CLONES int32_t firstOverlap(const InnerBoxes& boxes, int32_t to, double ax, double ay,
+                                       double ar, double ab) {
+  const double* __restrict l = boxes.left.data();
+  const double* __restrict t = boxes.top.data();
+  const double* __restrict r = boxes.right.data();
+  const double* __restrict b = boxes.bottom.data();
+  constexpr int32_t kBlock = 8;
+  int32_t j = 0;
+  for (; j + kBlock <= to; j += kBlock) {
+    int64_t any = 0;
+    for (int32_t k = 0; k < kBlock; ++k) {
+      any |= (ar >= l[j + k]) & (r[j + k] >= ax) & (ab >= t[j + k]) & (b[j + k] >= ay);
+    }
+    if (any != 0) break;
+  }
+  for (; j < to; ++j) {
+    if ((ar >= l[j]) & (r[j] >= ax) & (ab >= t[j]) & (b[j] >= ay)) return j;
+  }
+  return to;
+}
+
 // Inclusive on every edge: boxes that only touch overlap.
 bool overlaps(const CCollider* a, const CCollider* b) {
   const Vec2& ap = *a->hitPos;
@@ -24,21 +87,54 @@ bool overlaps(const CCollider* a, const CCollider* b) {
   return ap.x + as.x >= bp.x && bp.x + bs.x >= ap.x && ap.y + as.y >= bp.y && bp.y + bs.y >= ap.y;
 }
 
-// A callback may add colliders and so move either table: slots are read afresh every time.
+// a against the inner slots from `from` up to m, reading every slot and box afresh.
+void scanSlots(CCollisionGroups& groups, GroupPair pair, CCollider* a, int32_t from, int32_t m) {
+  for (int32_t j = from; j < m; ++j) {
+    CCollider* b = groups.entries[pair.inner][j];
+    if (*b->alive == 0) continue;
+    if (*a->alive != -1) break;  // spent by an earlier hit: touches nothing more
+    if (!overlaps(a, b)) continue;
+    a->callback(a->owner, pair.inner, b->value);
+    b->callback(b->owner, pair.outer, a->value);
+  }
+}
+
+// Copies of the inner boxes a pair may make before it reads slots directly: enough for the hits
+// of a frame, few enough that a pair where everything hits costs little more than direct reads.
+constexpr int32_t kMaxCopies = 8;
+
+// Each live collider of the outer group against the inner group's, in slot order: over the copy
+// up to the first hit, then, since a callback may change anything (and add colliders, moving
+// either table), directly for the rest of that collider's scan.
 void testPair(CCollisionGroups& groups, GroupPair pair) {
+  InnerBoxes& boxes = innerBoxes();
+  bool stale = true;
+  int32_t copies = 0;
   const int32_t n = groups.count[pair.outer];
   for (int32_t i = 0; i < n; ++i) {
     CCollider* a = groups.entries[pair.outer][i];
     if (*a->alive == 0) continue;
     const int32_t m = groups.count[pair.inner];
-    for (int32_t j = 0; j < m; ++j) {
-      CCollider* b = groups.entries[pair.inner][j];
-      if (*b->alive == 0) continue;
-      if (*a->alive != -1) break;  // spent by an earlier hit: touches nothing more
-      if (!overlaps(a, b)) continue;
-      a->callback(a->owner, pair.inner, b->value);
-      b->callback(b->owner, pair.outer, a->value);
+    // Spent (any flag but -1): it would stop at the first live collider it met.
+    if (*a->alive != -1) continue;
+    if (stale || boxes.count != m) {
+      if (copies == kMaxCopies) {
+        scanSlots(groups, pair, a, 0, m);
+        continue;
+      }
+      readBoxes(boxes, groups, pair.inner, m);
+      ++copies;
+      stale = false;
     }
+    const Vec2& ap = *a->hitPos;
+    const IntPair& as = *a->size;
+    const int32_t j = firstOverlap(boxes, m, ap.x, ap.y, ap.x + as.x, ap.y + as.y);
+    if (j == m) continue;
+    CCollider* b = groups.entries[pair.inner][j];
+    a->callback(a->owner, pair.inner, b->value);
+    b->callback(b->owner, pair.outer, a->value);
+    stale = true;
+    scanSlots(groups, pair, a, j + 1, m);
   }
 }
 
