@@ -1,0 +1,184 @@
+// The whole-row loops that stand in for per-pixel calls must give exactly what the calls give:
+// puts with a known blender or the transparent rule, the presentation's merge of shadows and
+// sprites, fills, and the particle canvas coloured from the heat grid.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/blenders.h"
+#include "gfx/particles.h"
+#include "gfx/platform.h"
+#include "gfx/screen.h"
+#include "support/script.h"
+
+namespace {
+
+// The same rules, behind pointers the put does not know, so it calls them pixel by pixel.
+uint32_t viaInvert(uint32_t s, uint32_t d, void* u) {
+  return blendInvert(s, d, u);
+}
+uint32_t viaBrighten(uint32_t s, uint32_t d, void* u) {
+  return blendBrighten(s, d, u);
+}
+uint32_t viaShadow(uint32_t s, uint32_t d, void* u) {
+  return blendShadow(s, d, u);
+}
+uint32_t viaCompositor(uint32_t s, uint32_t d, void* u) {
+  return blendShadowCompositor(s, d, u);
+}
+uint32_t viaTransparent(uint32_t s, uint32_t d, void*) {
+  return isMagenta(s) ? d : s;
+}
+
+struct Lcg {
+  uint32_t state;
+  uint32_t next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  int32_t below(int32_t n) { return static_cast<int32_t>(next() % static_cast<uint32_t>(n)); }
+  // Pixels of every kind the rules tell apart: magenta in any alpha, exact 0, opaque black,
+  // anything else; in runs, as sprites and layers have them.
+  uint32_t pixel() {
+    switch (next() % 6) {
+      case 0:
+        return 0xFFFF00FF;
+      case 1:
+        return (next() << 24) | 0xFF00FF;
+      case 2:
+        return 0;
+      case 3:
+        return 0xFF000000;
+      default:
+        return next() * 2654435761u;
+    }
+  }
+};
+
+std::vector<uint32_t> pixelsOf(const PlatImage* image) {
+  return {image->pixels, image->pixels + image->width * image->height};
+}
+
+void fillRandom(PlatImage* image, Lcg& lcg) {
+  const int32_t n = image->width * image->height;
+  for (int32_t i = 0; i < n;) {
+    const uint32_t p = lcg.pixel();
+    // Runs from 1 to 40 pixels, so blocks are sometimes all alike and sometimes mixed.
+    for (int32_t run = 1 + lcg.below(40); run > 0 && i < n; --run) image->pixels[i++] = p;
+  }
+}
+
+TEST(PixelLoops, KnownRulesPutWhatTheirBlendersGive) {
+  struct Case {
+    const char* name;
+    PlatPutMode mode;
+    PlatBlender fast;
+    PlatBlender slow;
+  };
+  const Case cases[] = {
+      {"transparent", kPutTransparent, nullptr, viaTransparent},
+      {"invert", kPutCustom, blendInvert, viaInvert},
+      {"brighten", kPutCustom, blendBrighten, viaBrighten},
+      {"shadow", kPutCustom, blendShadow, viaShadow},
+      {"shadow compositor", kPutCustom, blendShadowCompositor, viaCompositor},
+  };
+  Lcg lcg{7};
+  for (const Case& c : cases) {
+    for (int trial = 0; trial < 60; ++trial) {
+      PlatImage* source = platCreateImage(1 + lcg.below(70), 1 + lcg.below(50), 0);
+      PlatImage* fast = platCreateImage(1 + lcg.below(90), 1 + lcg.below(60), 0);
+      fillRandom(source, lcg);
+      fillRandom(fast, lcg);
+      PlatImage* slow = platCreateImage(fast->width, fast->height, 0);
+      std::copy(fast->pixels, fast->pixels + fast->width * fast->height, slow->pixels);
+      const PlatRect rect{lcg.below(20) - 5, lcg.below(20) - 5, lcg.below(60), lcg.below(40)};
+      const PlatRect* r = trial % 3 == 0 ? nullptr : &rect;
+      const double x = lcg.below(100) - 30 + 0.25 * lcg.below(4);
+      const double y = lcg.below(70) - 20 + 0.25 * lcg.below(4);
+      platPut(fast, x, y, source, r, c.mode, c.fast, nullptr);
+      platPut(slow, x, y, source, r, kPutCustom, c.slow, nullptr);
+      ASSERT_EQ(pixelsOf(fast), pixelsOf(slow)) << c.name << ", trial " << trial;
+      platDestroyImage(source);
+      platDestroyImage(fast);
+      platDestroyImage(slow);
+    }
+  }
+}
+
+TEST(PixelLoops, FillsWhatAPixelByPixelFillGives) {
+  Lcg lcg{11};
+  for (int trial = 0; trial < 200; ++trial) {
+    PlatImage* image = platCreateImage(1 + lcg.below(60), 1 + lcg.below(40), 0xFF123456);
+    const int32_t x1 = lcg.below(80) - 10, y1 = lcg.below(60) - 10;
+    const int32_t x2 = trial % 4 == 0 ? image->width - 1 : lcg.below(80) - 10;
+    const int32_t y2 = lcg.below(60) - 10;
+    platFillBox(image, trial % 4 == 0 ? 0 : x1, y1, x2, y2, 0xFFFF00FF);
+    for (int32_t y = 0; y < image->height; ++y) {
+      for (int32_t x = 0; x < image->width; ++x) {
+        const int32_t left = trial % 4 == 0 ? 0 : std::min(x1, x2);
+        const int32_t right = trial % 4 == 0 ? x2 : std::max(x1, x2);
+        const bool inside =
+            x >= left && x <= right && y >= std::min(y1, y2) && y <= std::max(y1, y2);
+        ASSERT_EQ(image->pixels[y * image->width + x], inside ? 0xFFFF00FFu : 0xFF123456u)
+            << "trial " << trial << " at " << x << "," << y;
+      }
+    }
+    platDestroyImage(image);
+  }
+}
+
+TEST(PixelLoops, PresentationMergesAsTheTwoPutsDo) {
+  scriptReset();
+  CScreen screen;
+  initScreen(screen, IntPair(176, 240), 2, 0);
+  openScreen(screen);
+  Lcg lcg{5};
+  for (int frame = 0; frame < 4; ++frame) {
+    fillRandom(screen.mainLayer, lcg);
+    fillRandom(screen.spriteLayer, lcg);
+    fillRandom(screen.shadowLayer, lcg);
+    // Large empty stretches too, as in play.
+    platFillBox(screen.spriteLayer, 0, 40 * frame, 175, 40 * frame + 60, 0xFFFF00FF);
+    platFillBox(screen.shadowLayer, 30, 0, 120, 239, 0xFFFF00FF);
+    PlatImage* want = platCreateImage(176, 240, 0);
+    std::copy(screen.mainLayer->pixels, screen.mainLayer->pixels + 176 * 240, want->pixels);
+    platPut(want, 0, 0, screen.shadowLayer, nullptr, kPutCustom, viaCompositor, nullptr);
+    platPut(want, 0, 0, screen.spriteLayer, nullptr, kPutCustom, viaTransparent, nullptr);
+    presentFrame(screen);
+    ASSERT_EQ(pixelsOf(screen.mainLayer), pixelsOf(want)) << "frame " << frame;
+    for (int32_t y = 0; y < 480; ++y) {
+      for (int32_t x = 0; x < 352; ++x) {
+        ASSERT_EQ(scriptWindowPixel(x, y), want->pixels[(y / 2) * 176 + x / 2]) << x << "," << y;
+      }
+    }
+    platDestroyImage(want);
+  }
+  closeScreen(screen);
+}
+
+TEST(PixelLoops, CanvasShowsThePaletteColourOfEveryCellsHeat) {
+  scriptReset();
+  CParticleSystem system;
+  createCanvases(system);
+  setPalette(system, {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F, 0xFFF26522, 0xFFFBAF5D,
+                      0xFFFFF799, 0xFFFFFFFF});
+  // Crowds and strays: cells from cold through every heat to far past saturation.
+  for (int32_t i = 0; i < 12; ++i) burst(system, 20 + 17 * i, 30 + 21 * i, 4.0f, -25.0f);
+  for (int step = 0; step < 5; ++step) {
+    stepParticles(system, 0.02);
+    bool hot = false;
+    for (size_t i = 0; i < system.heat.size(); ++i) {
+      const uint32_t h = system.heat[i];
+      hot = hot || h > 20;
+      const uint32_t want =
+          h > 1 ? system.palette[static_cast<size_t>(heatPaletteIndex(system, h))] : 0xFFFF00FFu;
+      ASSERT_EQ(system.canvas->pixels[i], want) << "cell " << i << " of heat " << h;
+    }
+    EXPECT_TRUE(hot || step > 0) << "the first step has cells past saturation";
+  }
+  releaseParticles(system);
+  scriptReset();
+}
+
+}  // namespace
