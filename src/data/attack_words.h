@@ -12,13 +12,13 @@ struct CEnemy;
 struct CPathNode;
 
 struct CAttackWord {
-  std::string name;                       // "name"
-  int32_t numEnemies = 0;                 // "numenemies"
-  double spawnDelay = 0.0;                // "spawndelay"
-  double spawnTimer = 0.0;                // running attacks only
+  std::string name;                        // "name"
+  int32_t numEnemies = 0;                  // "numenemies"
+  double spawnDelay = 0.0;                 // "spawndelay"
+  double spawnTimer = 0.0;                 // running attacks only
   const CEnemy* enemyPrototype = nullptr;  // linked from enemyPrototypeName
   const CPathNode* path = nullptr;         // "pathname", loaded while the row is applied
-  Vec2 offset;                            // "offset_x", "offset_y" (floored)
+  Vec2 offset;                             // "offset_x", "offset_y" (floored)
   int32_t alive = -1;
   std::string enemyPrototypeName;  // "enemyprototypename"
   std::string pathName;            // "pathname"

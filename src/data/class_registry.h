@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/field_list.h"
+#include "data/lower_case.h"
 
 // Stores one value into a record of its class; always -1.
 using FieldSetter = int32_t (*)(void* record, const std::string& key, const std::string& value);
@@ -26,5 +27,3 @@ FieldSetter findSetter(const CClassEntry* first, const std::string& tag);
 // 0, touching nothing, when the field counts differ.
 int32_t applyRow(void* record, const CFieldList& header, const CFieldList& row,
                  const std::string& tag);
-// ASCII lower case.
-std::string lowerCase(const std::string& text);

@@ -53,8 +53,8 @@ struct CGame {
   CPlayer* player = nullptr;
   int32_t levelMusic = 0;  // -1 when it failed to load
   CClassEntry* classRegistry = nullptr;
-  int32_t score = 0;        // never reset
-  int32_t demoMode = 0;     // -1 while the demo runs: silences effects
+  int32_t score = 0;     // never reset
+  int32_t demoMode = 0;  // -1 while the demo runs: silences effects
   int32_t menuEntered = 0;
   int32_t menuState = 0;
   int32_t menuSelection = 0;  // 0 none, 1 to 4

@@ -7,6 +7,10 @@ struct CGame;
 
 // Returns when the user quits.
 void runGame();
+// The start of a cycle: the game built, the menu sheet loaded, the menu over the demo.
+void beginCycle(CGame& game);
+// One frame: both machines, the presentation, the quit and restart keys, the 12 ms sleep.
+void runFrame(CGame& game);
 void buildGame(CGame& game);
 void releaseGame(CGame& game);
 // Empties the object world before play or the demo starts.

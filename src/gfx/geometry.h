@@ -18,9 +18,21 @@ struct IntPair {
   constexpr IntPair(int32_t x_, int32_t y_) : x(x_), y(y_) {}
 };
 
-constexpr Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vec2 operator*(Vec2 a, double k) { return {a.x * k, a.y * k}; }
-constexpr Vec2 operator-(Vec2 a, IntPair b) { return {a.x - b.x, a.y - b.y}; }
-constexpr bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
-constexpr bool operator==(IntPair a, IntPair b) { return a.x == b.x && a.y == b.y; }
+constexpr Vec2 operator+(Vec2 a, Vec2 b) {
+  return {a.x + b.x, a.y + b.y};
+}
+constexpr Vec2 operator-(Vec2 a, Vec2 b) {
+  return {a.x - b.x, a.y - b.y};
+}
+constexpr Vec2 operator*(Vec2 a, double k) {
+  return {a.x * k, a.y * k};
+}
+constexpr Vec2 operator-(Vec2 a, IntPair b) {
+  return {a.x - b.x, a.y - b.y};
+}
+constexpr bool operator==(Vec2 a, Vec2 b) {
+  return a.x == b.x && a.y == b.y;
+}
+constexpr bool operator==(IntPair a, IntPair b) {
+  return a.x == b.x && a.y == b.y;
+}

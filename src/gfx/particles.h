@@ -39,5 +39,7 @@ void setPalette(CParticleSystem& system, const std::vector<uint32_t>& colours);
 void burst(CParticleSystem& system, int32_t x, int32_t y, float size, float drift);
 // dt 0 lets the system time the step itself.
 void stepParticles(CParticleSystem& system, double dt);
+// The palette entry a cell of this heat shows (only cells hotter than 1 are coloured).
+int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat);
 void drawParticles(const CParticleSystem& system, PlatImage* target);
 void releaseParticles(CParticleSystem& system);

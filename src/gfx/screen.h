@@ -9,9 +9,9 @@
 #include "gfx/sprite_sheet.h"
 
 struct CScreen {
-  int32_t width = 0;   // logical width W
-  int32_t height = 0;  // logical height H
-  int32_t scale = 0;   // window pixels per logical pixel
+  int32_t width = 0;                  // logical width W
+  int32_t height = 0;                 // logical height H
+  int32_t scale = 0;                  // window pixels per logical pixel
   PlatImage* shadowLayer = nullptr;   // magenta = no shadow, exactly 0 = shadow
   PlatImage* mainLayer = nullptr;     // the opaque picture
   PlatImage* doubledLayer = nullptr;  // 2W x 2H

@@ -11,10 +11,10 @@
 struct CPathNode;
 
 struct CEnemy {
-  Vec2 pos;      // drawn last frame (top-left of the hit box)
-  Vec2 nextPos;  // integrated from velocity
-  Vec2 hitPos;   // tested and drawn next; trails nextPos in frames under 0.01 s
-  IntPair size;  // "width", "height"
+  Vec2 pos;            // drawn last frame (top-left of the hit box)
+  Vec2 nextPos;        // integrated from velocity
+  Vec2 hitPos;         // tested and drawn next; trails nextPos in frames under 0.01 s
+  IntPair size;        // "width", "height"
   int32_t armor = 0;   // "armor"
   int32_t damage = 0;  // "damage"; nothing reads it
   int32_t alive = 0;
@@ -31,17 +31,16 @@ struct CEnemy {
   const CPathNode* targetNode = nullptr;  // null once the path is finished
   double arrivalTimer = 0.0;
   Vec2 pathOffset;
-  int32_t points = 0;               // "points"; 0 once awarded
-  std::string weaponName;           // "weapon" (prototypes only)
-  std::string name;                 // "name" (prototypes only)
+  int32_t points = 0;                        // "points"; 0 once awarded
+  std::string weaponName;                    // "weapon" (prototypes only)
+  std::string name;                          // "name" (prototypes only)
   const CWeapon* weaponPrototype = nullptr;  // linked after loading (prototypes only)
 };
 
 // Null (and nothing made) without a prototype or a first node.
 CEnemy* createEnemy(const CEnemy* prototype, const CPathNode* firstNode, Vec2 pathOffset);
 // Null when no prototype has that name or the path did not load.
-CEnemy* spawnEnemy(const std::string& prototypeName, const std::string& pathName,
-                   Vec2 pathOffset);
+CEnemy* spawnEnemy(const std::string& prototypeName, const std::string& pathName, Vec2 pathOffset);
 void updateEnemy(CEnemy* enemy, double frameTime);
 void drawEnemy(CEnemy* enemy);
 void onEnemyHit(CEnemy* enemy, int32_t otherGroup, int32_t otherValue);

@@ -8,9 +8,9 @@
 #include "objects/weapon.h"
 
 struct COption {
-  Vec2 pos;      // drawn last frame
-  Vec2 nextPos;  // after this frame's move; tested and drawn next
-  Vec2 target;   // assigned by the formation
+  Vec2 pos;               // drawn last frame
+  Vec2 nextPos;           // after this frame's move; tested and drawn next
+  Vec2 target;            // assigned by the formation
   double maxStep = 64.0;  // pixels per frame, not scaled by the frame time
   IntPair size{16, 16};
   int32_t armor = 2500;

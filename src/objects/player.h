@@ -17,7 +17,7 @@ struct CPlayer {
   int32_t alive = -1;   // draw and collision entries; nothing clears it
   CSpriteSheet* sheet = nullptr;
   IntPair drawOffset{11, 13};
-  int32_t tilt = 0;  // 0 still, 1 moving left, 2 moving right: the sheet column drawn
+  int32_t tilt = 0;              // 0 still, 1 moving left, 2 moving right: the sheet column drawn
   std::vector<CWeapon> weapons;  // weaponCapacity slots, weaponCount in use
   int32_t weaponCount = 0;
   int32_t weaponCapacity = 4;

@@ -8,8 +8,8 @@
 struct CPathNode {
   double x = 0.0;
   double y = 0.0;
-  int32_t name = 0;     // target of altnext; need not be unique or in order
-  int32_t fire = 0;     // -1: the follower fires once on reaching it
+  int32_t name = 0;      // target of altnext; need not be unique or in order
+  int32_t fire = 0;      // -1: the follower fires once on reaching it
   int32_t altgate = -1;  // -1: no branch
   int32_t altnext = 0;
   CPathNode* altNode = nullptr;  // resolved from altnext after reading

@@ -32,9 +32,8 @@ struct CCollisionGroups {
 
 void groupsInit(CCollisionGroups& groups);
 void groupsRelease(CCollisionGroups& groups);
-void addCollider(CCollisionGroups& groups, void* owner, Vec2* ownerPos, Vec2* hitPos,
-                 IntPair* size, int32_t value, int32_t group, int32_t* alive,
-                 HitCallback callback);
+void addCollider(CCollisionGroups& groups, void* owner, Vec2* ownerPos, Vec2* hitPos, IntPair* size,
+                 int32_t value, int32_t group, int32_t* alive, HitCallback callback);
 void collisionPass(CCollisionGroups* groups, double frameTime);
 
 // Typed hit callbacks: addCollider(..., hitThunk<onPlayerHit>).

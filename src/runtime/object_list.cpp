@@ -79,8 +79,12 @@ void emptyList(CObjectList& list, bool callEach) {
 
 }  // namespace
 
-void listClear(CObjectList& list) { emptyList(list, false); }
-void releaseAll(CObjectList& list) { emptyList(list, true); }
+void listClear(CObjectList& list) {
+  emptyList(list, false);
+}
+void releaseAll(CObjectList& list) {
+  emptyList(list, true);
+}
 
 void listDestroy(CObjectList& list) {
   if (!list.head) return;

@@ -11,7 +11,8 @@
 #include "gfx/platform.h"
 
 // Back to a fresh platform: no keys, mouse at (-1, -1), clock at kScriptStartTime, no window, no
-// captured lines, no hooks, empty random queue, random seeded with 1.
+// captured lines, no hooks, empty random queue, random seeded with 1, a closed audio device
+// (script_audio.h).
 void scriptReset();
 constexpr double kScriptStartTime = 1000.0;
 
@@ -34,6 +35,9 @@ void scriptQueueRandom(const std::vector<double>& values);
 // first). Tests drive whole frames of the game from it.
 void scriptOnPresent(std::function<void(int64_t frame)> hook);
 int64_t scriptPresentCount();
+// Called by every platKeyState before it answers, with the scan code asked for; a test uses it
+// to change keys where no frame is shown (the wait for a released Ctrl+F4).
+void scriptOnKeyPoll(std::function<void(int32_t scanCode)> hook);
 // Called by platWaitKey; without a hook the wait ends at once.
 void scriptOnWaitKey(std::function<void()> hook);
 int64_t scriptWaitKeyCount();

@@ -3,6 +3,7 @@
 
 #include "gfx/prng.h"
 #include "support/script.h"
+#include "support/script_audio.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct ScriptState {
   Prng prng;
   std::function<void(int64_t)> presentHook;
   std::function<void()> waitKeyHook;
+  std::function<void(int32_t)> keyPollHook;
   int64_t presents = 0, waitKeys = 0, beeps = 0;
   std::vector<std::string> lines;
   PlatImage* window = nullptr;
@@ -38,6 +40,7 @@ void scriptReset() {
   ScriptState& s = state();
   platDestroyImage(s.window);
   s = ScriptState{};
+  scriptAudioReset();
 }
 
 void scriptSetKey(int32_t scanCode, bool held) {
@@ -51,34 +54,77 @@ void scriptSetMouse(int32_t x, int32_t y, int32_t buttons) {
   state().mouseY = y;
   state().mouseButtons = buttons;
 }
-void scriptRequestClose() { state().closeRequested = true; }
-void scriptSetTime(double seconds) { state().now = seconds; }
-void scriptAdvance(double seconds) { state().now += seconds; }
-double scriptTime() { return state().now; }
-int64_t scriptSleptMs() { return state().slept; }
+void scriptRequestClose() {
+  state().closeRequested = true;
+}
+void scriptSetTime(double seconds) {
+  state().now = seconds;
+}
+void scriptAdvance(double seconds) {
+  state().now += seconds;
+}
+double scriptTime() {
+  return state().now;
+}
+int64_t scriptSleptMs() {
+  return state().slept;
+}
 void scriptQueueRandom(const std::vector<double>& values) {
   for (double v : values) state().randomQueue.push_back(v);
 }
-void scriptOnPresent(std::function<void(int64_t)> hook) { state().presentHook = std::move(hook); }
-int64_t scriptPresentCount() { return state().presents; }
-void scriptOnWaitKey(std::function<void()> hook) { state().waitKeyHook = std::move(hook); }
-int64_t scriptWaitKeyCount() { return state().waitKeys; }
-int64_t scriptBeepCount() { return state().beeps; }
-const std::vector<std::string>& scriptLines() { return state().lines; }
-void scriptClearLines() { state().lines.clear(); }
-bool scriptWindowOpen() { return state().window != nullptr; }
-int64_t scriptWindowOpenCount() { return state().windowOpens; }
-int32_t scriptWindowWidth() { return state().window ? state().window->width : 0; }
-int32_t scriptWindowHeight() { return state().window ? state().window->height : 0; }
-bool scriptWindowFullscreen() { return state().fullscreen; }
-const std::string& scriptWindowTitle() { return state().title; }
-const PlatImage* scriptWindow() { return state().window; }
+void scriptOnPresent(std::function<void(int64_t)> hook) {
+  state().presentHook = std::move(hook);
+}
+int64_t scriptPresentCount() {
+  return state().presents;
+}
+void scriptOnKeyPoll(std::function<void(int32_t)> hook) {
+  state().keyPollHook = std::move(hook);
+}
+void scriptOnWaitKey(std::function<void()> hook) {
+  state().waitKeyHook = std::move(hook);
+}
+int64_t scriptWaitKeyCount() {
+  return state().waitKeys;
+}
+int64_t scriptBeepCount() {
+  return state().beeps;
+}
+const std::vector<std::string>& scriptLines() {
+  return state().lines;
+}
+void scriptClearLines() {
+  state().lines.clear();
+}
+bool scriptWindowOpen() {
+  return state().window != nullptr;
+}
+int64_t scriptWindowOpenCount() {
+  return state().windowOpens;
+}
+int32_t scriptWindowWidth() {
+  return state().window ? state().window->width : 0;
+}
+int32_t scriptWindowHeight() {
+  return state().window ? state().window->height : 0;
+}
+bool scriptWindowFullscreen() {
+  return state().fullscreen;
+}
+const std::string& scriptWindowTitle() {
+  return state().title;
+}
+const PlatImage* scriptWindow() {
+  return state().window;
+}
 uint32_t scriptWindowPixel(int32_t x, int32_t y) {
   const PlatImage* w = state().window;
   if (!w || x < 0 || y < 0 || x >= w->width || y >= w->height) return 0;
   return w->pixels[static_cast<size_t>(y) * w->width + x];
 }
-bool scriptCursorVisible() { return state().cursorVisible; }
+bool scriptCursorVisible() {
+  return state().cursorVisible;
+}
 
 // --- the platform ---------------------------------------------------------------------------
 
@@ -100,8 +146,12 @@ void platCloseWindow() {
   state().window = nullptr;
 }
 
-void platSetWindowTitle(const char* title) { state().title = title ? title : ""; }
-PlatImage* platLockWindow() { return state().window; }
+void platSetWindowTitle(const char* title) {
+  state().title = title ? title : "";
+}
+PlatImage* platLockWindow() {
+  return state().window;
+}
 
 void platUnlockWindow() {
   ScriptState& s = state();
@@ -109,7 +159,9 @@ void platUnlockWindow() {
   if (s.presentHook) s.presentHook(s.presents);
 }
 
-void platPrintLine(const char* text) { state().lines.emplace_back(text ? text : ""); }
+void platPrintLine(const char* text) {
+  state().lines.emplace_back(text ? text : "");
+}
 
 void platWaitKey() {
   ++state().waitKeys;
@@ -118,6 +170,7 @@ void platWaitKey() {
 
 int32_t platKeyState(int32_t scanCode) {
   const ScriptState& s = state();
+  if (s.keyPollHook) s.keyPollHook(scanCode);
   if (s.closeRequested && (scanCode == 56 || scanCode == 62)) return -1;
   if (scanCode < 0 || scanCode >= 128) return 0;
   return s.keys[scanCode] ? -1 : 0;
@@ -129,8 +182,12 @@ void platMouseState(int32_t* x, int32_t* y, int32_t* buttons) {
   if (buttons) *buttons = state().mouseButtons;
 }
 
-void platShowMouse(int32_t visible) { state().cursorVisible = visible != 0; }
-double platTimer() { return state().now; }
+void platShowMouse(int32_t visible) {
+  state().cursorVisible = visible != 0;
+}
+double platTimer() {
+  return state().now;
+}
 
 void platSleep(int32_t milliseconds) {
   if (milliseconds <= 0) return;
@@ -148,5 +205,9 @@ double platRandom() {
   return prngNext(s.prng);
 }
 
-void platSeedRandom(double seed) { prngSeed(state().prng, seed); }
-void platBeep() { ++state().beeps; }
+void platSeedRandom(double seed) {
+  prngSeed(state().prng, seed);
+}
+void platBeep() {
+  ++state().beeps;
+}

@@ -1,0 +1,59 @@
+#include "game/demo.h"
+
+#include "game/game.h"
+#include "game/level.h"
+#include "game/run_loop.h"
+#include "gfx/platform.h"
+#include "objects/controller.h"
+#include "objects/enemy.h"
+#include "objects/option.h"
+#include "objects/option_formation.h"
+#include "objects/player.h"
+
+namespace {
+
+const Vec2 kStart(83, 216);
+const Vec2 kSpawnOffset(0, -32);
+constexpr double kSpawnInterval = 0.3;
+
+// Timer reading of the next pair; 0 when the process starts and never reset.
+double nextSpawnTime = 0.0;
+
+void spawnWithRandomReload(const char* path) {
+  const double reload = platRandom();
+  if (CEnemy* enemy = spawnEnemy("iter0", path, kSpawnOffset)) {
+    enemy->weapon.reloadTimer = reload;
+  }
+}
+
+}  // namespace
+
+void enterDemo() {
+  resetPlayfield(game);
+  game.player = createPlayer();
+  game.player->pos = game.player->nextPos = game.player->hitPos = kStart;
+  loadLevel(game.level);
+  for (int i = 0; i < 3; ++i) createOption("iter2", Vec2(20, 16));
+  createController("demo");
+  createOptionFormation("circle_iter2");
+  game.lastFrameTime = platTimer();
+  game.gameEntered = -1;
+  game.demoMode = -1;
+}
+
+void demoFrame() {
+  if (platTimer() > nextSpawnTime) {
+    nextSpawnTime = platTimer() + kSpawnInterval;
+    spawnWithRandomReload("path25");
+    spawnWithRandomReload("path27");
+  }
+  updateFrameTime(game, game.paused);
+  runUpdate(game.updateList, game.frameDelta);
+  runUpdate(game.lateUpdateList, game.frameDelta);
+  stepParticles(game.particles, game.frameDelta);
+  updateCrossfade(game.sound, game.frameDelta);
+  runDraw(game.drawList);
+  drawParticles(game.particles, game.screen.spriteLayer);
+  kindSweep(game.kindRegistry);
+  runRelease(game.releaseList);
+}

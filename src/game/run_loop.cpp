@@ -1,0 +1,131 @@
+#include "game/run_loop.h"
+
+#include <vector>
+
+#include "data/attack_words.h"
+#include "data/class_registry.h"
+#include "data/enemy_prototypes.h"
+#include "data/weapon_prototypes.h"
+#include "game/game.h"
+#include "game/machines.h"
+#include "gfx/platform.h"
+
+namespace {
+
+constexpr int32_t kScanCtrl = 29;
+constexpr int32_t kScanAlt = 56;
+constexpr int32_t kScanF4 = 62;
+
+bool held(int32_t scanCode) {
+  return platKeyState(scanCode) != 0;
+}
+
+// Dark red through orange and yellow to white; index 0 is never shown.
+const std::vector<uint32_t> kExplosionPalette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F,
+                                                 0xFFF26522, 0xFFFBAF5D, 0xFFFFF799, 0xFFFFFFFF};
+
+// Drops every entry of every list; only the release list calls its owners, last, once nothing
+// else refers to them.
+void emptyObjectLists(CGame& g) {
+  listClear(g.updateList);
+  listClear(g.drawList);
+  kindClear(g.kindRegistry);
+  listClear(g.lateUpdateList);
+  releaseAll(g.releaseList);
+}
+
+void forgetObjects(CGame& g) {
+  g.levelMusic = 0;
+  g.controller = nullptr;
+  g.optionFormation = nullptr;
+  g.levelMap = nullptr;
+  g.player = nullptr;
+}
+
+}  // namespace
+
+void runGame() {
+  game.restartRequested = -1;
+  while (game.restartRequested != 0) {
+    // A held Ctrl+F4 must restart only once.
+    while (held(kScanCtrl) && held(kScanF4)) {
+    }
+    beginCycle(game);
+    while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
+    releaseGame(game);
+  }
+}
+
+void beginCycle(CGame& g) {
+  buildGame(g);
+  g.menuSheet = loadSheet(g.screen, "menu_iter2", 7, 5);
+  g.menuState = 1;
+  g.menuEntered = 0;
+  g.menuSelection = 1;
+  g.gameState = 1;
+  g.gameEntered = 0;
+  g.level = 1;
+}
+
+void runFrame(CGame& g) {
+  runGameMachine(g);
+  runMenuMachine(g);
+  presentFrame(g.screen);
+  if (held(kScanAlt) && held(kScanF4)) g.quitRequested = -1;
+  if (held(kScanCtrl) && held(kScanF4)) g.restartRequested = -1;
+  platSleep(12);
+}
+
+void buildGame(CGame& g) {
+  initScreen(g.screen, IntPair(176, 240), 2, 0);
+  openScreen(g.screen);
+  init(g.sound);
+  groupsInit(g.collisionGroups);
+  createCanvases(g.particles);
+  pathStoreInit(g.paths);
+  g.lastFrameTime = platTimer();
+  forgetObjects(g);
+  g.classRegistry = buildClassRegistry();
+  setPalette(g.particles, kExplosionPalette);
+  g.paused = 0;
+  g.quitRequested = 0;
+  g.restartRequested = 0;
+  g.menuState = 0;
+  g.gameState = 0;
+  platSeedRandom(platTimer());
+  loadWeaponPrototypes(g.weaponPrototypes, "prototypes_weapon");
+  loadEnemyPrototypes(g.enemyPrototypes, "prototypes_enemy");
+  loadAttackWords(g.attackWordPrototypes, "prototypes_attack_word");
+  linkEnemyWeapons(g.enemyPrototypes, g.weaponPrototypes);
+  linkAttackWordEnemies(g.attackWordPrototypes, g.enemyPrototypes);
+}
+
+void releaseGame(CGame& g) {
+  forgetObjects(g);
+  emptyObjectLists(g);
+  pathStoreRelease(g.paths);
+  releaseParticles(g.particles);
+  groupsRelease(g.collisionGroups);
+  shutdown(g.sound);
+  closeScreen(g.screen);
+  g.menuSheet = nullptr;
+  freeClassRegistry(g.classRegistry);
+  g.classRegistry = nullptr;
+  clearPrototypeTable(g.enemyPrototypes);
+  clearPrototypeTable(g.weaponPrototypes);
+}
+
+void resetPlayfield(CGame& g) {
+  emptyObjectLists(g);
+  groupsRelease(g.collisionGroups);
+  groupsInit(g.collisionGroups);
+  listAdd(g.lateUpdateList, &g.collisionGroups, listThunk<collisionPass>, &alwaysAlive);
+  forgetObjects(g);
+}
+
+void updateFrameTime(CGame& g, int32_t paused) {
+  if (paused == -1) return;
+  g.frameDelta = platTimer() - g.lastFrameTime;
+  g.lastFrameTime = platTimer();
+  if (g.frameDelta > 0.1) g.frameDelta = 0.1;
+}

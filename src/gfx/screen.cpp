@@ -1,0 +1,119 @@
+// The window, the playfield layers and the once-a-frame merge into the window.
+#include "gfx/screen.h"
+
+#include <cstring>
+
+#include "gfx/blenders.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr int32_t kStoreSlots = 16;
+
+struct DisplayMode {
+  int32_t width, height;
+};
+constexpr DisplayMode kFullscreenModes[] = {{640, 480},  {800, 600},   {1024, 768},
+                                            {1440, 900}, {1680, 1050}, {1920, 1200}};
+
+// Halves upwards; the differences are never negative.
+int32_t halfRounded(int32_t v) {
+  return (v + 1) / 2;
+}
+
+// Each pixel twice over; n is a multiple of 16, and in blocks of 16 GCC vectorises it at -O2.
+void doubleRow(uint32_t* __restrict target, const uint32_t* __restrict source, size_t n) {
+  for (size_t x = 0; x < n; x += 16) {
+    for (size_t k = 0; k < 16; ++k) {
+      target[2 * (x + k)] = source[x + k];
+      target[2 * (x + k) + 1] = source[x + k];
+    }
+  }
+}
+
+}  // namespace
+
+void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen) {
+  screen.width = size.x;
+  screen.height = size.y;
+  screen.scale = scale;
+  screen.fullscreen = fullscreen;
+}
+
+void openScreen(CScreen& screen) {
+  const int32_t w = screen.width, h = screen.height;
+  const int32_t ww = w * screen.scale, wh = h * screen.scale;
+  if (screen.fullscreen != 0) {
+    DisplayMode mode{ww, wh};
+    for (const DisplayMode& m : kFullscreenModes) {
+      if (m.width >= ww && m.height >= wh) {
+        mode = m;
+        break;
+      }
+    }
+    screen.offsetX = halfRounded(mode.width - ww);
+    screen.offsetY = halfRounded(mode.height - wh);
+    platOpenWindow(mode.width, mode.height, -1);
+  } else {
+    screen.offsetX = 0;
+    screen.offsetY = 0;
+    platOpenWindow(ww, wh, 0);
+  }
+  platSetWindowTitle(kWindowTitle);
+
+  screen.mainLayer = platCreateImage(w, h, kBlack);
+  screen.spriteLayer = platCreateImage(w, h, kMagenta);
+  screen.shadowLayer = platCreateImage(w, h, kMagenta);
+  screen.doubledLayer = platCreateImage(2 * w, 2 * h, kBlack);
+  screen.quadLayer = platCreateImage(4 * w, 4 * h, kBlack);
+
+  screen.imageCapacity = kStoreSlots;
+  screen.imageCount = 0;
+  screen.images.assign(kStoreSlots, CImageEntry{});
+}
+
+void closeScreen(CScreen& screen) {
+  releaseSheets(screen);
+  screen.imageCapacity = 0;
+  screen.imageCount = 0;
+  std::vector<CImageEntry>().swap(screen.images);
+  for (PlatImage** layer : {&screen.mainLayer, &screen.spriteLayer, &screen.shadowLayer,
+                            &screen.doubledLayer, &screen.quadLayer}) {
+    platDestroyImage(*layer);
+    *layer = nullptr;
+  }
+  platCloseWindow();
+}
+
+void presentFrame(CScreen& screen) {
+  platPut(screen.mainLayer, 0, 0, screen.shadowLayer, nullptr, kPutCustom, blendShadowCompositor,
+          nullptr);
+  platPut(screen.mainLayer, 0, 0, screen.spriteLayer, nullptr, kPutTransparent, nullptr, nullptr);
+  doublePixels(screen.doubledLayer, screen.mainLayer);
+  const PlatImage* shown = screen.doubledLayer;
+  if (screen.scale == 4) {
+    doublePixels(screen.quadLayer, screen.doubledLayer);
+    shown = screen.quadLayer;
+  }
+  if (PlatImage* window = platLockWindow()) {
+    platPut(window, screen.offsetX, screen.offsetY, shown, nullptr, kPutCopy, nullptr, nullptr);
+    platUnlockWindow();
+  }
+  platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
+  platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
+}
+
+int32_t doublePixels(PlatImage* target, const PlatImage* source) {
+  if (!target || !source || !target->pixels || !source->pixels) return 0;
+  if (target->width != 2 * source->width || target->height != 2 * source->height) return 0;
+  if (target->width % 32 != 0 || source->width % 16 != 0) return 0;
+
+  const size_t sw = static_cast<size_t>(source->width);
+  const size_t tw = 2 * sw;
+  for (size_t y = 0; y < static_cast<size_t>(source->height); ++y) {
+    uint32_t* row = target->pixels + 2 * y * tw;
+    doubleRow(row, source->pixels + y * sw, sw);
+    std::memcpy(row + tw, row, tw * sizeof(uint32_t));
+  }
+  return -1;
+}

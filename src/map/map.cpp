@@ -1,0 +1,100 @@
+#include "map/map.h"
+
+#include <cmath>
+
+#include "data/text_number.h"
+#include "game/game.h"
+#include "gfx/sprite_sheet.h"
+#include "objects/body.h"
+
+namespace {
+
+constexpr int32_t kTileSize = 16;
+constexpr double kScrollSpeed = 60.0;  // pixels per second
+constexpr int32_t kViewHeight = 240;
+constexpr int32_t kRowsDrawn = 16;
+
+// Frames per sheet row, rounded like every other number of the map (halves to even). A sheet that
+// failed to load or is narrower than one tile counts as one frame wide, so every tile number still
+// names a frame.
+int64_t framesPerRow(const CSpriteSheet* sheet) {
+  if (!sheet) return 1;
+  const auto k =
+      static_cast<int64_t>(std::lround(sheet->imageWidth / static_cast<double>(kTileSize)));
+  return k < 1 ? 1 : k;
+}
+
+// Tile t is frame (t mod k, floor(t / k)). Negative numbers name no tile of the sheet: they
+// read as tile 0.
+IntPair tileFrame(int32_t tile, int64_t k) {
+  if (tile < 0) return IntPair(0, 0);
+  return IntPair(static_cast<int32_t>(tile % k), static_cast<int32_t>(tile / k));
+}
+
+}  // namespace
+
+CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (static_cast<int64_t>(width) * height > kMaxMapCells) return nullptr;
+  auto* map = new CMap;
+  map->width = width;
+  map->height = height;
+  map->cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), IntPair(0, 0));
+  map->tileset = tileset;
+  return map;
+}
+
+CMap* buildMap(const std::string& tilesetName, int32_t width, int32_t height,
+               const std::string& terrain) {
+  CSpriteSheet* sheet = loadSheet(game.screen, tilesetName, 4, 4);
+  CMap* map = newMap(width, height, sheet);
+  if (!map) return nullptr;
+  map->tilesetName = tilesetName;
+  parseTerrain(map, terrain);
+  return map;
+}
+
+int32_t parseTerrain(CMap* map, const std::string& terrain) {
+  if (!map) return 0;
+  const int64_t k = framesPerRow(map->tileset);
+  size_t at = 0;
+  for (int32_t r = map->height - 1; r >= 0; --r) {
+    for (int32_t c = 0; c < map->width; ++c) {
+      at = terrain.find_first_not_of(' ', at);
+      if (at == std::string::npos) return -1;  // the text ran out: the rest stays (0, 0)
+      size_t end = terrain.find(' ', at);
+      if (end == std::string::npos) end = terrain.size();
+      const int32_t tile = roundToInt(textToNumber(terrain.substr(at, end - at)));
+      map->cells[static_cast<size_t>(r) * map->width + c] = tileFrame(tile, k);
+      at = end;
+    }
+  }
+  return -1;
+}
+
+void scrollMap(CMap* map, double frameTime) {
+  const double limit = static_cast<double>(map->height) * kTileSize - kViewHeight;
+  map->scroll += kScrollSpeed * frameTime;
+  if (map->scroll > limit) map->scroll = limit;
+}
+
+void drawMap(CMap* map) {
+  if (!map->tileset) return;
+  const auto s = static_cast<int64_t>(std::floor(map->scroll));
+  // Floored, so d stays in 0..15 even for the negative limit of a short map.
+  const int64_t d = ((s % kTileSize) + kTileSize) % kTileSize;
+  const int64_t b = (s - d) / kTileSize;
+  for (int32_t c = 0; c < map->width; ++c) {
+    for (int32_t j = 0; j < kRowsDrawn; ++j) {
+      const int64_t row = b + j;
+      if (row < 0 || row >= map->height) continue;
+      const Vec2 at(static_cast<double>(kTileSize) * c,
+                    static_cast<double>(224 - kTileSize * j + d));
+      drawSpriteAt(map->tileset, at, map->cells[static_cast<size_t>(row) * map->width + c], 0, 0);
+    }
+  }
+}
+
+void destroyMap(CMap* map) {
+  delete map;
+}

@@ -1,0 +1,92 @@
+#include "objects/player.h"
+
+#include "data/weapon_prototypes.h"
+#include "game/game.h"
+#include "objects/body.h"
+#include "runtime/collision.h"
+#include "runtime/kind_registry.h"
+#include "runtime/object_list.h"
+
+namespace {
+
+constexpr int32_t kRamDamage = 1000;  // what the ship deals to anything it touches
+constexpr double kMinX = 5, kMaxX = 161, kMinY = 9, kMaxY = 224;
+
+void appendWeapon(CPlayer* ship, const CWeapon& weapon) {
+  ship->weapons[ship->weaponCount] = weapon;
+  ++ship->weaponCount;
+  if (ship->weaponCount == ship->weaponCapacity) {
+    ship->weaponCapacity *= 2;
+    ship->weapons.resize(ship->weaponCapacity);
+  }
+}
+
+}  // namespace
+
+CPlayer* createPlayer() {
+  auto* ship = new CPlayer;
+  ship->weapons.resize(ship->weaponCapacity);
+  addCollider(game.collisionGroups, ship, &ship->pos, &ship->hitPos, &ship->size, kRamDamage,
+              kGroupPlayer, &ship->alive, hitThunk<onPlayerHit>);
+  ship->sheet = loadSheet(game.screen, "player_iter0", 5, 5);
+  // Without its weapon prototype the ship still flies; it just has nothing to fire.
+  const CWeapon* prototype = findWeaponPrototype(game.weaponPrototypes, "player_iter0");
+  if (CWeapon* weapon = createWeapon(prototype, kGroupPlayerShots)) {
+    appendWeapon(ship, *weapon);
+    releaseWeapon(weapon);
+  }
+  ship->currentWeapon = 0;
+  game.player = ship;
+  listAdd(game.drawList, ship, listThunk<drawPlayer>, &ship->alive);
+  // The ship outlives every frame: only a playfield reset or the game's end frees it.
+  listAdd(game.releaseList, ship, listThunk<releasePlayer>, &alwaysAlive);
+  kindAdd(game.kindRegistry, ship, kKindPlayer, &alwaysAlive);
+  return ship;
+}
+
+void moveShipTo(CPlayer* ship, Vec2 target) {
+  ship->nextPos = target;
+  if (ship->nextPos.x < kMinX) ship->nextPos.x = kMinX;
+  if (ship->nextPos.y < kMinY) ship->nextPos.y = kMinY;
+  if (ship->nextPos.x > kMaxX) ship->nextPos.x = kMaxX;
+  if (ship->nextPos.y > kMaxY) ship->nextPos.y = kMaxY;
+}
+
+void updatePlayer(CPlayer* ship, double frameTime) {
+  if (ship->hitPos.x < ship->nextPos.x) {
+    ship->tilt = 2;
+  } else if (ship->hitPos.x > ship->nextPos.x) {
+    ship->tilt = 1;
+  } else {
+    ship->tilt = 0;
+  }
+  ship->hitPos = ship->nextPos;
+  if (ship->firing != -1) return;
+  if (ship->currentWeapon < 0 || ship->currentWeapon >= ship->weaponCount) return;
+  // The reload timer runs only while the fire input is held.
+  CWeapon& weapon = ship->weapons[ship->currentWeapon];
+  tickWeapon(weapon, frameTime);
+  if (weapon.reloadTimer <= 0.0) fireWeapon(weapon, Vec2(ship->pos.x + 4, ship->pos.y - 18));
+}
+
+void drawPlayer(CPlayer* ship) {
+  ship->pos = ship->hitPos;
+  if (ship->tilt >= 0 && ship->tilt <= 2) {
+    drawSpriteAt(ship->sheet, ship->pos - ship->drawOffset, IntPair(ship->tilt, 0), 1, 0);
+  }
+}
+
+void onPlayerHit(CPlayer* ship, int32_t otherGroup, int32_t damage) {
+  (void)otherGroup;
+  if (ship->shield > 0) {
+    // What the shield cannot absorb is lost, not passed on to the armor.
+    ship->shield -= damage;
+    if (ship->shield < 0) ship->shield = 0;
+  } else {
+    ship->armor -= damage;
+  }
+}
+
+void releasePlayer(CPlayer* ship) {
+  delete ship;
+}

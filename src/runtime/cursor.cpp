@@ -1,0 +1,10 @@
+#include "runtime/cursor.h"
+
+#include "gfx/platform.h"
+
+void hideMouse() {
+  platShowMouse(0);
+}
+void showMouse() {
+  platShowMouse(-1);
+}

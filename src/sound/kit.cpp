@@ -1,0 +1,345 @@
+#include "sound/kit.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sound/kit_device.h"
+#include "sound/mixer.h"
+#include "sound/mp3.h"
+#include "sound/pcm.h"
+#include "sound/resample.h"
+#include "sound/wav.h"
+
+namespace {
+
+// Enough that rapid fire never takes the voice of an explosion that still sounds.
+constexpr int32_t kVoices = 64;
+constexpr int32_t kVoiceSlotBits = 6;
+constexpr int32_t kVoiceGenerations = (1 << (31 - kVoiceSlotBits)) - 1;
+constexpr int32_t kWaveSlotBits = 16;
+constexpr int32_t kWaveGenerations = (1 << (31 - kWaveSlotBits)) - 1;
+constexpr long kMaxFileBytes = 1L << 30;
+
+// A handle is a slot and a generation, so one that was freed never reaches the slot's next
+// occupant. Generations start at 1: 0 is never a handle.
+struct WaveSlot {
+  std::vector<int16_t> samples;
+  KitWave wave;
+  int32_t generation = 1;
+  bool used = false;
+};
+
+struct Kit {
+  bool running = false;
+  int32_t channels = 2;
+  double rateRatio = 1.0;
+  std::string error;
+  KitVoice voices[kVoices];
+  int32_t voiceGeneration[kVoices];
+  uint64_t starts = 0;
+  // Slots live on the heap so voices may point at their waves while the table grows.
+  std::vector<std::unique_ptr<WaveSlot>> waves;
+
+  Kit() {
+    for (int32_t& g : voiceGeneration) g = 1;
+  }
+};
+
+// Never destroyed: an audio thread may still run while the program exits.
+Kit& kit() {
+  static Kit* k = new Kit;
+  return *k;
+}
+
+// Holds the mix off while the voice table is touched.
+class DeviceLock {
+ public:
+  DeviceLock() : held_(kit().running) {
+    if (held_) kitDevicePlugin().lock();
+  }
+  ~DeviceLock() {
+    if (held_) kitDevicePlugin().unlock();
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  bool held_;
+};
+
+void mixCallback(void* user, float* out, int32_t frames) {
+  Kit& k = *static_cast<Kit*>(user);
+  mixBlock(k.voices, kVoices, out, frames, k.channels, k.rateRatio);
+}
+
+int32_t nextGeneration(int32_t generation, int32_t limit) {
+  return generation >= limit ? 1 : generation + 1;
+}
+
+WaveSlot* findWave(int32_t handle) {
+  if (handle < 0) return nullptr;
+  Kit& k = kit();
+  const size_t slot = static_cast<size_t>(handle & ((1 << kWaveSlotBits) - 1));
+  if (slot >= k.waves.size()) return nullptr;
+  WaveSlot* w = k.waves[slot].get();
+  if (!w->used || w->generation != handle >> kWaveSlotBits) return nullptr;
+  return w;
+}
+
+// Under the device lock.
+KitVoice* findVoice(int32_t handle) {
+  if (handle < 0) return nullptr;
+  Kit& k = kit();
+  const int32_t slot = handle & (kVoices - 1);
+  KitVoice& v = k.voices[slot];
+  if (v.state == kVoiceFree || !v.kept || k.voiceGeneration[slot] != handle >> kVoiceSlotBits) {
+    return nullptr;
+  }
+  return &v;
+}
+
+int32_t voiceHandle(int32_t slot) {
+  return kit().voiceGeneration[slot] << kVoiceSlotBits | slot;
+}
+
+void freeVoice(int32_t slot) {
+  Kit& k = kit();
+  k.voices[slot] = KitVoice{};
+  k.voiceGeneration[slot] = nextGeneration(k.voiceGeneration[slot], kVoiceGenerations);
+}
+
+// Under the device lock: a free voice, or else the oldest one-shot that nobody holds. Looping
+// voices and held ones are never taken. -1 when there is none.
+int32_t claimVoice() {
+  Kit& k = kit();
+  int32_t oldest = -1;
+  for (int32_t i = 0; i < kVoices; ++i) {
+    const KitVoice& v = k.voices[i];
+    if (v.state == kVoiceFree) {
+      oldest = i;
+      break;
+    }
+    if (v.state == kVoicePlaying && !v.kept && v.loopsLeft > 0 &&
+        (oldest < 0 || v.started < k.voices[oldest].started)) {
+      oldest = i;
+    }
+  }
+  if (oldest >= 0) freeVoice(oldest);
+  return oldest;
+}
+
+int32_t fail(const std::string& why) {
+  kit().error = why;
+  return 0;
+}
+
+bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& why) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"), std::fclose);
+  if (!file) {
+    why = "cannot open the file";
+    return false;
+  }
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+    why = "cannot read the file";
+    return false;
+  }
+  const long size = std::ftell(file.get());
+  if (size < 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    why = size > kMaxFileBytes ? "the file is too large" : "cannot read the file";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    why = "cannot read the file";
+    return false;
+  }
+  return true;
+}
+
+using Decoder = int32_t (*)(const uint8_t*, size_t, KitPcm&);
+
+int32_t loadWave(const char* fileName, int32_t* wave, Decoder decode) {
+  if (!fileName || !wave) return fail("no file or no wave handle given");
+  const std::string name = fileName;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readFile(fileName, bytes, why)) return fail(name + ": " + why);
+  KitPcm pcm;
+  if (!decode(bytes.data(), bytes.size(), pcm)) return fail(name + ": " + pcm.error);
+  bytes = {};
+  if (pcm.rate != kKitRate) {
+    KitPcm converted;
+    if (!resample(pcm, kKitRate, converted)) return fail(name + ": " + converted.error);
+    pcm = std::move(converted);
+  }
+
+  Kit& k = kit();
+  size_t slot = 0;
+  while (slot < k.waves.size() && k.waves[slot]->used) ++slot;
+  if (slot == k.waves.size()) {
+    if (slot >= (size_t{1} << kWaveSlotBits)) return fail(name + ": too many waves");
+    k.waves.push_back(std::make_unique<WaveSlot>());
+  }
+  // No voice can point at a free slot, so filling it needs no lock.
+  WaveSlot& w = *k.waves[slot];
+  w.samples = std::move(pcm.samples);
+  w.wave.samples = w.samples.data();
+  w.wave.frames = static_cast<int64_t>(w.samples.size() / 2);
+  w.used = true;
+  *wave = w.generation << kWaveSlotBits | static_cast<int32_t>(slot);
+  return -1;
+}
+
+}  // namespace
+
+int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t framesPerBuffer,
+                 int32_t device) {
+  Kit& k = kit();
+  if (k.running) kitStop();
+  if (channels != 1 && channels != 2) return fail("the kit plays mono or stereo only");
+  if (rate < 8000 || rate > 192000) return fail("unsupported output rate");
+  KitDeviceSpec wish;
+  wish.rate = rate;
+  wish.channels = channels;
+  wish.buffers = buffers;
+  wish.framesPerBuffer = framesPerBuffer;
+  wish.device = device;
+  // The callback may run as soon as the device opens: its settings come first.
+  k.channels = channels;
+  k.rateRatio = static_cast<double>(kKitRate) / rate;
+  const KitDevice& plugin = kitDevicePlugin();
+  KitDeviceSpec got;
+  if (!plugin.open(wish, mixCallback, &k, &got)) {
+    const char* why = plugin.lastError();
+    return fail(why && *why ? why : "no audio output could be opened");
+  }
+  k.running = true;
+  k.error.clear();
+  return -1;
+}
+
+const char* kitLastError() {
+  return kit().error.c_str();
+}
+
+void kitStop() {
+  Kit& k = kit();
+  if (!k.running) return;
+  kitDevicePlugin().close();
+  k.running = false;
+}
+
+void kitExit() {
+  Kit& k = kit();
+  kitStop();
+  for (int32_t i = 0; i < kVoices; ++i) freeVoice(i);
+  for (auto& w : k.waves) {
+    if (!w->used) continue;
+    w->samples = {};
+    w->wave = KitWave{};
+    w->used = false;
+    w->generation = nextGeneration(w->generation, kWaveGenerations);
+  }
+}
+
+int32_t kitLoadWav(const char* fileName, int32_t* wave) {
+  return loadWave(fileName, wave, decodeWav);
+}
+
+int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char*) {
+  return loadWave(fileName, wave, decodeMp3);
+}
+
+int32_t kitDestroyWave(int32_t wave) {
+  WaveSlot* w = findWave(wave);
+  if (!w) return 0;
+  {
+    DeviceLock lock;
+    for (int32_t i = 0; i < kVoices; ++i) {
+      if (kit().voices[i].wave == &w->wave) freeVoice(i);
+    }
+  }
+  w->samples = {};
+  w->wave = KitWave{};
+  w->used = false;
+  w->generation = nextGeneration(w->generation, kWaveGenerations);
+  return -1;
+}
+
+int64_t kitWaveFrames(int32_t wave) {
+  const WaveSlot* w = findWave(wave);
+  return w ? w->wave.frames : -1;
+}
+
+int32_t kitPlayWave(int32_t wave, int32_t loops, float speed, float volume, float pan,
+                    int32_t* sound) {
+  if (sound) *sound = -1;
+  WaveSlot* w = findWave(wave);
+  if (!w) return 0;
+  Kit& k = kit();
+  int32_t slot;
+  {
+    DeviceLock lock;
+    slot = claimVoice();
+    if (slot < 0) return fail("every voice is busy");
+    KitVoice& v = k.voices[slot];
+    v.state = kVoicePlaying;
+    v.kept = sound ? -1 : 0;
+    v.wave = &w->wave;
+    v.loopsLeft = loops < 1 ? 0 : loops;
+    v.speed = speed;
+    v.volume = volume;
+    v.pan = pan;
+    v.started = ++k.starts;
+  }
+  if (sound) *sound = voiceHandle(slot);
+  return -1;
+}
+
+int32_t kitCreateSound(int32_t wave, int32_t* sound) {
+  if (!sound) return 0;
+  *sound = -1;
+  WaveSlot* w = findWave(wave);
+  if (!w) return 0;
+  Kit& k = kit();
+  int32_t slot;
+  {
+    DeviceLock lock;
+    slot = claimVoice();
+    if (slot < 0) return fail("every voice is busy");
+    KitVoice& v = k.voices[slot];
+    v.state = kVoiceIdle;
+    v.kept = -1;
+    v.wave = &w->wave;
+  }
+  *sound = voiceHandle(slot);
+  return -1;
+}
+
+int32_t kitPlaySound(int32_t sound, int32_t loops) {
+  DeviceLock lock;
+  KitVoice* v = findVoice(sound);
+  if (!v) return 0;
+  v->state = kVoicePlaying;
+  v->position = 0;
+  v->loopsLeft = loops < 1 ? 0 : loops;
+  v->started = ++kit().starts;
+  return -1;
+}
+
+int32_t kitSetSoundVolume(int32_t sound, float volume) {
+  DeviceLock lock;
+  KitVoice* v = findVoice(sound);
+  if (!v) return 0;
+  v->volume = volume;
+  return -1;
+}
+
+int32_t kitDestroySound(int32_t sound) {
+  DeviceLock lock;
+  if (!findVoice(sound)) return 0;
+  freeVoice(sound & (kVoices - 1));
+  return -1;
+}

@@ -1,0 +1,109 @@
+#include "sound/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kOne = 4294967296.0;  // 1.0 in 32.32 fixed point
+constexpr uint64_t kFraction = 0xFFFFFFFFu;
+
+void endVoice(KitVoice& voice) {
+  voice.position = 0;
+  if (voice.kept) {
+    voice.state = kVoiceIdle;
+  } else {
+    voice.state = kVoiceFree;
+    voice.wave = nullptr;
+  }
+}
+
+// Adds one voice to out; false when it ended in this block.
+bool mixVoice(KitVoice& voice, float* out, int32_t frames, int32_t channels, double rateRatio) {
+  const KitWave* wave = voice.wave;
+  const int64_t length = wave ? wave->frames : 0;
+  if (length <= 0 || !wave->samples) return false;
+  const int16_t* s = wave->samples;
+  const uint64_t end = static_cast<uint64_t>(length) << 32;
+  const uint64_t step =
+      static_cast<uint64_t>(std::llround(mixSpeed(voice.speed) * rateRatio * kOne));
+  const float volume = mixVolume(voice.volume) / 32768.0f;
+  const float pan = mixPan(voice.pan);
+  const float gainLeft = volume * (pan > 0.0f ? 1.0f - pan : 1.0f);
+  const float gainRight = volume * (pan < 0.0f ? 1.0f + pan : 1.0f);
+
+  uint64_t position = voice.position;
+  for (int32_t f = 0; f < frames; ++f) {
+    if (position >= end) {
+      if (voice.loopsLeft == 0) {
+        position %= end;
+      } else {
+        while (position >= end && voice.loopsLeft > 1) {
+          --voice.loopsLeft;
+          position -= end;
+        }
+        if (position >= end) return false;
+      }
+    }
+    const int64_t at = static_cast<int64_t>(position >> 32);
+    float left = s[at * 2];
+    float right = s[at * 2 + 1];
+    if (const uint64_t frac = position & kFraction) {
+      // Past the last frame lies the first again while the voice repeats, else silence.
+      float nextLeft = 0.0f, nextRight = 0.0f;
+      if (at + 1 < length) {
+        nextLeft = s[at * 2 + 2];
+        nextRight = s[at * 2 + 3];
+      } else if (voice.loopsLeft != 1) {
+        nextLeft = s[0];
+        nextRight = s[1];
+      }
+      const float t = static_cast<float>(static_cast<double>(frac) / kOne);
+      left += (nextLeft - left) * t;
+      right += (nextRight - right) * t;
+    }
+    if (channels == 2) {
+      out[f * 2] += left * gainLeft;
+      out[f * 2 + 1] += right * gainRight;
+    } else {
+      out[f] += (left * gainLeft + right * gainRight) * 0.5f;
+    }
+    position += step;
+  }
+  voice.position = position;
+  // A voice that just reached its end is finished now rather than one block late.
+  if (position >= end && voice.loopsLeft == 1) return false;
+  return true;
+}
+
+}  // namespace
+
+float mixSpeed(float speed) {
+  if (std::isnan(speed)) return 1.0f;
+  return std::clamp(speed, 1.0f / 16.0f, 16.0f);
+}
+
+float mixVolume(float volume) {
+  if (std::isnan(volume)) return 0.0f;
+  return std::clamp(volume, 0.0f, 16.0f);
+}
+
+float mixPan(float pan) {
+  if (std::isnan(pan)) return 0.0f;
+  return std::clamp(pan, -1.0f, 1.0f);
+}
+
+void mixBlock(KitVoice* voices, int32_t count, float* out, int32_t frames, int32_t channels,
+              double rateRatio) {
+  if (!out || frames <= 0) return;
+  const int32_t width = channels == 1 ? 1 : 2;
+  std::fill(out, out + static_cast<int64_t>(frames) * width, 0.0f);
+  for (int32_t i = 0; i < count; ++i) {
+    KitVoice& voice = voices[i];
+    if (voice.state != kVoicePlaying) continue;
+    if (!mixVoice(voice, out, frames, width, rateRatio)) endVoice(voice);
+  }
+  for (int64_t i = 0; i < static_cast<int64_t>(frames) * width; ++i) {
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
+}

@@ -1,0 +1,243 @@
+#include "sound/mp3.h"
+
+#include <mad.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint32_t be32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The decoder's own delay: the first output samples of any stream that come before its audio.
+constexpr int64_t kDecoderDelay = 529;
+// Frames, at the stream's rate, beyond which a track is refused: the kit's limit with room for
+// what trimming removes again.
+constexpr int64_t kTrimAllowance = 2 * 4096;
+
+// Bytes an ID3v2 tag at p takes (header, body and footer); 0 when none starts there.
+size_t id3v2Length(const uint8_t* p, size_t available) {
+  if (available < 10 || std::memcmp(p, "ID3", 3) != 0 || p[3] == 0xFF || p[4] == 0xFF) return 0;
+  if ((p[6] | p[7] | p[8] | p[9]) & 0x80) return 0;  // sizes are synchsafe
+  const size_t body = static_cast<size_t>(p[6]) << 21 | static_cast<size_t>(p[7]) << 14 |
+                      static_cast<size_t>(p[8]) << 7 | p[9];
+  return 10 + body + ((p[5] & 0x10) ? 10 : 0);
+}
+
+// Bytes an APE tag whose header or footer starts at p takes from that point (header, items and
+// footer when it is a header; the footer's own 32 when it is a footer); 0 when none starts there.
+size_t apeLength(const uint8_t* p, size_t available) {
+  if (available < 32 || std::memcmp(p, "APETAGEX", 8) != 0) return 0;
+  const size_t itemsAndFooter = le32(p + 12);
+  const bool isHeader = (le32(p + 20) & 0x20000000u) != 0;
+  return isHeader ? 32 + itemsAndFooter : 32;
+}
+
+// The tags that may close a file: ID3v1 last, an APE tag (with or without a header) before it.
+size_t trailingTagsStart(const uint8_t* data, size_t size) {
+  size_t end = size;
+  if (end >= 128 && std::memcmp(data + end - 128, "TAG", 3) == 0) end -= 128;
+  if (end >= 32 && std::memcmp(data + end - 32, "APETAGEX", 8) == 0) {
+    const size_t itemsAndFooter = le32(data + end - 32 + 12);
+    const bool hasHeader = (le32(data + end - 32 + 20) & 0x80000000u) != 0;
+    const size_t total = itemsAndFooter + (hasHeader ? 32 : 0);
+    if (itemsAndFooter >= 32 && total <= end) end -= total;
+  }
+  return end;
+}
+
+struct EncoderTag {
+  bool present = false;  // the first frame is a Xing/Info frame, not audio
+  int64_t frames = -1;   // audio frames it counts; -1 when it does not say
+  int64_t bytes = -1;    // bytes of the stream, this frame included; -1 when it does not say
+  int64_t delay = -1;    // samples the encoder put in front; -1 without a LAME extension
+  int64_t padding = 0;   // samples it added behind
+};
+
+// Reads the Xing/Info tag of a Layer III frame, if it is one.
+EncoderTag readEncoderTag(const mad_header& header, const uint8_t* frame, size_t length) {
+  EncoderTag tag;
+  if (header.layer != MAD_LAYER_III) return tag;
+  const bool lsf = (header.flags & MAD_FLAG_LSF_EXT) != 0;
+  const bool mono = header.mode == MAD_MODE_SINGLE_CHANNEL;
+  size_t at = 4 + ((header.flags & MAD_FLAG_PROTECTION) ? 2 : 0) +
+              (lsf ? (mono ? 9 : 17) : (mono ? 17 : 32));
+  if (at + 8 > length) return tag;
+  if (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0) {
+    return tag;
+  }
+  tag.present = true;
+  const uint32_t flags = be32(frame + at + 4);
+  at += 8;
+  if (flags & 1) {
+    if (at + 4 > length) return tag;
+    tag.frames = be32(frame + at);
+    at += 4;
+  }
+  if (flags & 2) {
+    if (at + 4 > length) return tag;
+    tag.bytes = be32(frame + at);
+    at += 4;
+  }
+  if (flags & 4) at += 100;
+  if (flags & 8) at += 4;
+  if (at + 24 > length) return tag;
+  const uint8_t* lame = frame + at;
+  if (std::memcmp(lame, "LAME", 4) != 0 && std::memcmp(lame, "Lavf", 4) != 0 &&
+      std::memcmp(lame, "Lavc", 4) != 0) {
+    return tag;
+  }
+  tag.delay = lame[21] << 4 | lame[22] >> 4;
+  tag.padding = (lame[22] & 0x0F) << 8 | lame[23];
+  return tag;
+}
+
+int16_t toPcm(mad_fixed_t sample) {
+  sample += 1L << (MAD_F_FRACBITS - 16);
+  if (sample >= MAD_F_ONE) sample = MAD_F_ONE - 1;
+  if (sample < -MAD_F_ONE) sample = -MAD_F_ONE;
+  return static_cast<int16_t>(sample >> (MAD_F_FRACBITS + 1 - 16));
+}
+
+struct MadDecoder {
+  mad_stream stream;
+  mad_frame frame;
+  mad_synth synth;
+  MadDecoder() {
+    mad_stream_init(&stream);
+    mad_frame_init(&frame);
+    mad_synth_init(&synth);
+  }
+  ~MadDecoder() {
+    mad_synth_finish(&synth);
+    mad_frame_finish(&frame);
+    mad_stream_finish(&stream);
+  }
+  MadDecoder(const MadDecoder&) = delete;
+  MadDecoder& operator=(const MadDecoder&) = delete;
+};
+
+int32_t fail(KitPcm& out, const char* why) {
+  out.samples.clear();
+  out.samples.shrink_to_fit();
+  out.rate = 0;
+  out.error = why;
+  return 0;
+}
+
+}  // namespace
+
+int32_t decodeMp3(const uint8_t* data, size_t size, KitPcm& out) {
+  if (!data) return fail(out, "no MPEG audio found");
+  size_t begin = 0;
+  while (size_t tag = id3v2Length(data + begin, size - begin)) {
+    if (tag > size - begin) return fail(out, "no MPEG audio found");
+    begin += tag;
+  }
+  const size_t end = trailingTagsStart(data + begin, size - begin) + begin;
+  const size_t streamBytes = end - begin;
+  if (streamBytes == 0) return fail(out, "no MPEG audio found");
+
+  // libmad needs MAD_BUFFER_GUARD bytes after the stream to decode its last frame.
+  std::vector<uint8_t> buffer(streamBytes + MAD_BUFFER_GUARD, 0);
+  std::memcpy(buffer.data(), data + begin, streamBytes);
+
+  MadDecoder mad;
+  mad_stream_buffer(&mad.stream, buffer.data(), buffer.size());
+  out.samples.clear();
+  out.error.clear();
+  unsigned rate = 0;
+  int64_t maxFrames = 0;
+  int64_t framesSeen = 0;  // audio frames, damaged ones included
+  uint64_t framedBytes = 0;
+  bool first = true;
+  EncoderTag tag;
+
+  for (;;) {
+    if (mad_frame_decode(&mad.frame, &mad.stream) != 0) {
+      const mad_error error = mad.stream.error;
+      if (error == MAD_ERROR_BUFLEN) break;  // the end of the stream
+      if (!MAD_RECOVERABLE(error)) return fail(out, "the MPEG decoder failed");
+      if (error == MAD_ERROR_LOSTSYNC) {
+        const uint8_t* at = mad.stream.this_frame;
+        const size_t left = static_cast<size_t>(mad.stream.bufend - at);
+        size_t skip = 0;
+        if (left >= 3 && std::memcmp(at, "TAG", 3) == 0) skip = 128;
+        if (!skip) skip = apeLength(at, left);
+        if (!skip) skip = id3v2Length(at, left);
+        if (skip) mad_stream_skip(&mad.stream, skip);
+        continue;
+      }
+      // A frame whose header was read but whose audio is damaged: keep its time as silence,
+      // so a looping track stays in step. Before the first good frame it is likely junk.
+      if (error >= 0x0200 && rate != 0 && mad.frame.header.samplerate == rate) {
+        const int64_t length = 32 * MAD_NSBSAMPLES(&mad.frame.header);
+        if (pcmFrames(out) + length > maxFrames) return fail(out, "the track is too long");
+        out.samples.insert(out.samples.end(), static_cast<size_t>(length) * 2, 0);
+        ++framesSeen;
+        framedBytes += static_cast<uint64_t>(mad.stream.next_frame - mad.stream.this_frame);
+      }
+      continue;
+    }
+    const mad_header& header = mad.frame.header;
+    const size_t frameBytes = static_cast<size_t>(mad.stream.next_frame - mad.stream.this_frame);
+    framedBytes += frameBytes;
+    if (first) {
+      first = false;
+      tag = readEncoderTag(header, mad.stream.this_frame, frameBytes);
+      if (tag.present) continue;  // its audio is only silence
+    }
+    if (rate == 0) {
+      rate = header.samplerate;
+      if (rate < static_cast<unsigned>(kKitMinSourceRate)) return fail(out, "bad sample rate");
+      maxFrames = kKitMaxFrames * rate / kKitRate + kTrimAllowance;
+      if (tag.frames > 0 && tag.frames <= static_cast<int64_t>(streamBytes)) {
+        const int64_t expected = tag.frames * 32 * MAD_NSBSAMPLES(&header);
+        if (expected <= maxFrames) out.samples.reserve(static_cast<size_t>(expected) * 2);
+      }
+    } else if (header.samplerate != rate) {
+      return fail(out, "the sample rate changes within the stream");
+    }
+    ++framesSeen;
+    mad_synth_frame(&mad.synth, &mad.frame);
+    const mad_pcm& pcm = mad.synth.pcm;
+    if (pcmFrames(out) + pcm.length > maxFrames) return fail(out, "the track is too long");
+    const mad_fixed_t* left = pcm.samples[0];
+    const mad_fixed_t* right = pcm.channels == 2 ? pcm.samples[1] : pcm.samples[0];
+    for (unsigned i = 0; i < pcm.length; ++i) {
+      out.samples.push_back(toPcm(left[i]));
+      out.samples.push_back(toPcm(right[i]));
+    }
+  }
+
+  // Junk can hold a few chance frame headers; a real stream is made of frames.
+  if (framesSeen == 0 || framedBytes * 2 < streamBytes) return fail(out, "no MPEG audio found");
+  // A frame lost to damage is not a cut: the file's own length tells, when the tag gives it.
+  if (tag.bytes > 0 ? static_cast<int64_t>(streamBytes) < tag.bytes
+                    : tag.frames > 0 && framesSeen < tag.frames) {
+    return fail(out, "the stream is cut short");
+  }
+
+  if (tag.delay >= 0) {
+    const int64_t total = pcmFrames(out);
+    int64_t front = tag.delay + kDecoderDelay;
+    int64_t back = tag.padding - kDecoderDelay;
+    if (back < 0) back = 0;
+    if (front > total) front = total;
+    if (back > total - front) back = total - front;
+    out.samples.erase(out.samples.end() - back * 2, out.samples.end());
+    out.samples.erase(out.samples.begin(), out.samples.begin() + front * 2);
+  }
+  if (out.samples.capacity() > out.samples.size() + out.samples.size() / 8) {
+    out.samples.shrink_to_fit();
+  }
+  out.rate = static_cast<int32_t>(rate);
+  return -1;
+}

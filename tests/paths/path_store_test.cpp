@@ -1,0 +1,76 @@
+#include "paths/path_store.h"
+
+#include <gtest/gtest.h>
+
+#include "paths/path_node.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class PathStoreTest : public testing::Test {
+ protected:
+  void SetUp() override { pathStoreInit(store); }
+  void TearDown() override { pathStoreRelease(store); }
+  CPathStore store;
+  TempDir dir;
+};
+
+TEST_F(PathStoreTest, StartsWith32EmptySlots) {
+  EXPECT_EQ(store.capacity, 32);
+  EXPECT_EQ(store.count, 0);
+  EXPECT_EQ(store.entries.size(), 32u);
+}
+
+TEST_F(PathStoreTest, ReadsTheLowerCaseFileOnceForEverySpelling) {
+  dir.write("Path/path25.path", "node\n\tx=88\nnode\n");
+  CPathNode* first = getPath(store, "PATH25");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->x, 88.0);
+  dir.remove("Path/path25.path");
+  EXPECT_EQ(getPath(store, "path25"), first);
+  EXPECT_EQ(getPath(store, "Path25"), first);
+  EXPECT_EQ(store.count, 1);
+  EXPECT_EQ(store.entries[0].name, "path25");
+}
+
+TEST_F(PathStoreTest, KeepsNothingForAPathThatDidNotLoad) {
+  dir.write("Path/later.path", "// not yet\n");
+  dir.write("Path/UPPER.path", "node\n");
+  EXPECT_EQ(getPath(store, "later"), nullptr);
+  EXPECT_EQ(getPath(store, "missing"), nullptr);
+  EXPECT_EQ(getPath(store, "UPPER"), nullptr);
+  EXPECT_EQ(store.count, 0);
+
+  dir.write("Path/later.path", "node\n");
+  EXPECT_NE(getPath(store, "later"), nullptr);
+  EXPECT_EQ(store.count, 1);
+}
+
+TEST_F(PathStoreTest, DoublesItsCapacityTheMomentItFills) {
+  std::vector<CPathNode*> firsts;
+  for (int i = 0; i < 33; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    dir.write("Path/" + name + ".path", "node\n\tname=" + std::to_string(i) + "\n");
+    firsts.push_back(getPath(store, name));
+    ASSERT_NE(firsts.back(), nullptr);
+    EXPECT_EQ(store.count, i + 1);
+    EXPECT_EQ(store.capacity, i + 1 < 32 ? 32 : 64) << "after " << i + 1;
+    EXPECT_GE(static_cast<int32_t>(store.entries.size()), store.capacity);
+  }
+  // Growing the table kept every chain it had handed out.
+  for (int i = 0; i < 33; ++i) {
+    EXPECT_EQ(getPath(store, "p" + std::to_string(i)), firsts[i]);
+    EXPECT_EQ(firsts[i]->name, i);
+  }
+}
+
+TEST_F(PathStoreTest, ReleaseEmptiesTheStore) {
+  dir.write("Path/a.path", "node\nnode\n");
+  ASSERT_NE(getPath(store, "a"), nullptr);
+  pathStoreRelease(store);
+  EXPECT_EQ(store.capacity, 0);
+  EXPECT_EQ(store.count, 0);
+  EXPECT_TRUE(store.entries.empty());
+}
+
+}  // namespace

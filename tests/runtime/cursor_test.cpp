@@ -1,0 +1,18 @@
+#include "runtime/cursor.h"
+
+#include <gtest/gtest.h>
+
+#include "support/script.h"
+
+namespace {
+
+TEST(CursorTest, HideAndShowSwitchTheCursor) {
+  hideMouse();
+  EXPECT_FALSE(scriptCursorVisible());
+  hideMouse();
+  EXPECT_FALSE(scriptCursorVisible());
+  showMouse();
+  EXPECT_TRUE(scriptCursorVisible());
+}
+
+}  // namespace
