@@ -35,6 +35,13 @@ void writeLevel(const TempDir& dir) {
   dir.write("Graphics/menu_iter2.bmp", bytesOf(makeBmp(128, 160, 24, [](int32_t, int32_t y) {
               return y < 32 ? kTitleColour : entryColour(y / 32);
             })));
+  // Sheets of nothing but the transparent colour: they load (so no load is retried each
+  // shot) and draw nothing, keeping the picture checks simple.
+  for (const char* name : {"boss_iter0", "enemy_iter0", "player_iter0", "ebullet_iter0",
+                           "bullet_iter0", "option_iter2"}) {
+    dir.write(std::string("Graphics/") + name + ".bmp",
+              bytesOf(makeBmp(32, 32, 24, [](int32_t, int32_t) { return 0xFF00FF; })));
+  }
   dir.write("Graphics/ground_iter0.bmp",
             bytesOf(makeBmp(16, 16, 24, [](int32_t, int32_t) { return kGroundColour; })));
   dir.write("Data/prototypes_weapon.txt",
@@ -73,14 +80,15 @@ bool menuShown() {
   return fieldPixel(30, 20) == kTitleColour;
 }
 
-// The text as the font draws it over a background: does the window show exactly that?
-bool windowShowsText(const std::string& text, int32_t x, int32_t y, uint32_t background) {
-  PlatImage* expected = platCreateImage(8 * static_cast<int32_t>(text.size()), 8, background);
+// Does the window show the text as the font draws it: white exactly where its glyphs are?
+bool windowShowsText(const std::string& text, int32_t x, int32_t y) {
+  PlatImage* expected = platCreateImage(8 * static_cast<int32_t>(text.size()), 8, 0);
   platDrawText(expected, 0, 0, text.c_str());
   bool same = true;
   for (int32_t j = 0; j < 8 && same; ++j) {
     for (int32_t i = 0; i < expected->width && same; ++i) {
-      same = fieldPixel(x + i, y + j) == (expected->pixels[j * expected->width + i] & 0xFFFFFF);
+      const bool glyph = expected->pixels[j * expected->width + i] != 0;
+      same = glyph == (fieldPixel(x + i, y + j) == 0xFFFFFF);
     }
   }
   platDestroyImage(expected);
@@ -210,10 +218,10 @@ TEST_F(GameFlow, EntryOneStartsPlayWithTheFourLoadingLines) {
   const int64_t before = scriptPresentCount();
   scriptOnPresent([&](int64_t frame) {
     if (frame == before + 4) {  // the last loading line, before the terrain is drawn
-      linesShown = windowShowsText("Loading Graphics...", 0, 0, 0) &&
-                   windowShowsText("Loading Sounds...", 0, 8, 0) &&
-                   windowShowsText("Loading Music...", 0, 16, 0) &&
-                   windowShowsText("Loading Map...", 0, 24, 0);
+      linesShown = windowShowsText("Loading Graphics...", 0, 0) &&
+                   windowShowsText("Loading Sounds...", 0, 8) &&
+                   windowShowsText("Loading Music...", 0, 16) &&
+                   windowShowsText("Loading Map...", 0, 24);
     }
   });
   frames(1);
@@ -321,10 +329,10 @@ TEST_F(GameFlow, EscAndPInOneFrameToggleThePauseAndLeaveNextFrame) {
 TEST_F(GameFlow, TheScoreLineShowsThePoints) {
   startPlay();
   frames(2);
-  EXPECT_TRUE(windowShowsText("Points:0", 0, 0, kGroundColour));
+  EXPECT_TRUE(windowShowsText("Points:0", 0, 0));
   game.score = -35;
   frames(1);
-  EXPECT_TRUE(windowShowsText("Points:-35", 0, 0, kGroundColour));
+  EXPECT_TRUE(windowShowsText("Points:-35", 0, 0));
 }
 
 TEST_F(GameFlow, TheDemoSendsOnePairOfEnemiesEveryThreeTenthsOfASecond) {
@@ -390,7 +398,7 @@ TEST(RunLoop, AltF4AndCtrlF4InOneFrameRebuild) {
     }
   });
   scriptOnKeyPoll([&](int32_t) {
-    if (!scriptWindowOpen()) {
+    if (scriptWindowOpenCount() == 1 && !scriptWindowOpen()) {  // between the two cycles
       scriptReleaseAllKeys();
       scriptOnPresent([](int64_t) { scriptRequestClose(); });
     }

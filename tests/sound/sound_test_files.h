@@ -32,8 +32,8 @@ inline void putLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// Byte by byte: GCC 12 at -O2 misreads a range insert from a string literal as an overflow.
 inline void putTag(std::vector<uint8_t>& out, const char* tag) {
+  // Byte by byte: a range insert into an empty vector trips a false overflow warning at -O2.
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
