@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_support.h"
 #include "game/game.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_sheet.h"
@@ -12,6 +13,8 @@
 #include "map/noise.h"
 
 namespace {
+
+BENCHMARK(bench::BM_FrameFloor);
 
 void BM_GeneratedLevelNoise(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,5 +1,6 @@
-// The parts of a frame on their own: the presentation, the doubling, the explosions, the ground
-// and one sprite put in every mode, beside the floor of a frame measured in the same run.
+// The parts of a frame on their own: the presentation, the doubling, the explosions, sprite puts
+// and draws in every mode, beside the floor of a frame measured in the same run. (The ground has
+// its own benchmark in map_bench.)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include "gfx/blenders.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"
-#include "map/map.h"
 #include "objects/body.h"
 #include "support/script.h"
 
@@ -73,31 +73,6 @@ void BM_StepParticles(benchmark::State& state) {
   scriptReset();
 }
 BENCHMARK(BM_StepParticles)->Arg(1)->Arg(4)->Arg(20);
-
-// The ground: sixteen rows of eleven tiles put straight into the main layer.
-void BM_DrawMap(benchmark::State& state) {
-  scriptReset();
-  initScreen(game.screen, IntPair(176, 240), 2, 0);
-  openScreen(game.screen);
-  CSpriteSheet sheet{4, 4, 128, 128, platCreateImage(128, 128, 0xFF208040)};
-  CMap* map = newMap(11, 900, &sheet);
-  for (size_t i = 0; i < map->cells.size(); ++i) {
-    map->cells[i] = IntPair(static_cast<int32_t>(i % 8), static_cast<int32_t>(i / 8 % 8));
-  }
-  map->scroll = 3000.5;
-  const int64_t before = bench::allocations;
-  for (auto _ : state) {
-    drawMap(map);
-    benchmark::ClobberMemory();
-  }
-  bench::reportAllocations(state, before);
-  state.SetItemsProcessed(state.iterations() * 11 * 16);
-  destroyMap(map);
-  platDestroyImage(sheet.image);
-  closeScreen(game.screen);
-  scriptReset();
-}
-BENCHMARK(BM_DrawMap);
 
 // One frame of 32 x 32 (a ship) or 16 x 16 (a bullet), a quarter of it magenta, put onto a
 // layer in each way the game puts one.
