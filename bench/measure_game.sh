@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Measures the real game in a window under Xvfb, with SDL's disk audio driver standing in for a
+# sound card: how long after the process starts it shows its first menu frame (the median of
+# several starts), and its whole-process CPU use and peak memory at the menu over the demo.
+#
+#   bash bench/measure_game.sh [BUILD_DIR] [STARTS] [SECONDS]
+#
+# BUILD_DIR (default build) must hold the game and the probe (bench/present_probe_sdl.cpp),
+# which prints the time of every new picture shown. The first cycle shows, in order: the opened
+# window (black), the four loading lines one by one, then the first menu frame: picture 6. (The
+# first frame, in which the demo and the menu are entered, draws nothing new.)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/${1:-build}
+starts=${2:-7}
+seconds=${3:-20}
+game=$build/maruk
+probe=$build/bench/libpresent_probe.so
+[ -x "$game" ] && [ -f "$probe" ] || { echo "build the game and the probe in $build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.05
+done
+
+# Starts the game in the asset folder with the probe; its stderr goes to $1.
+start_game() {
+  (cd "$root/assets" && DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    LD_PRELOAD=$probe exec "$game" 2>"$1") &
+}
+
+# Waits until the log shows picture $2 (at most 10 s); prints its time.
+picture_time() {
+  for _ in $(seq 200); do
+    line=$(grep -m1 "^probe: picture $2 at" "$1" || true)
+    if [ -n "$line" ]; then
+      echo "${line##* at }"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+stop_game() {
+  kill -TERM "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+echo "start to first menu frame (picture 6), $starts starts:"
+times=()
+for run in $(seq "$starts"); do
+  log=$work/start$run.log
+  t0=$EPOCHREALTIME
+  start_game "$log"
+  pid=$!
+  tmenu=$(picture_time "$log" 6) || { echo "no menu frame in 10 s" >&2; cat "$log" >&2; exit 1; }
+  t1=$(picture_time "$log" 1)
+  stop_game "$pid"
+  line=$(awk -v a="$t0" -v w="$t1" -v m="$tmenu" 'BEGIN { printf "%.3f %.3f", w - a, m - a }')
+  echo "  run $run: window shown after ${line% *} s, first menu frame after ${line#* } s"
+  times+=("${line#* }")
+done
+printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "median: %.3f s\n", v[int((NR + 1) / 2)] }'
+
+echo "at the menu over the demo, $seconds s after a 5 s settle:"
+log=$work/steady.log
+start_game "$log"
+pid=$!
+picture_time "$log" 6 >/dev/null
+sleep 5
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+c0=$(ticks "$pid")
+p0=$(grep -c '^probe: picture' "$log")
+sleep "$seconds"
+c1=$(ticks "$pid")
+p1=$(grep -c '^probe: picture' "$log")
+hz=$(getconf CLK_TCK)
+awk -v c="$((c1 - c0))" -v hz="$hz" -v s="$seconds" -v f="$((p1 - p0))" \
+  'BEGIN { printf "  CPU: %.1f %% of one core, %.1f new pictures a second\n", 100 * c / hz / s, f / s }'
+grep -E '^(VmHWM|VmRSS|Threads)' "/proc/$pid/status" | sed 's/^/  /'
+stop_game "$pid"
