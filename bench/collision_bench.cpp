@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_support.h"
 #include "runtime/collision.h"
 
 namespace {
+
+BENCHMARK(bench::BM_FrameFloor);
 
 struct Body {
   Vec2 pos;

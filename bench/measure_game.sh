@@ -3,7 +3,10 @@
 # sound card: how long after the process starts it shows its first menu frame (the median of
 # several starts), and its whole-process CPU use and peak memory at the menu over the demo.
 #
-#   bash bench/measure_game.sh [BUILD_DIR] [STARTS] [SECONDS]
+#   bash bench/measure_game.sh [BUILD_DIR] [STARTS] [SECONDS] [short]
+#
+# With "short" the game runs on a copy of the assets whose two music tracks are one second long,
+# which shows what start-up costs without decoding the shipped tracks (made with sox and lame).
 #
 # BUILD_DIR (default build) must hold the game and the probe (bench/present_probe_sdl.cpp),
 # which prints the time of every new picture shown. The first cycle shows, in order: the opened
@@ -14,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/${1:-build}
 starts=${2:-7}
 seconds=${3:-20}
+music=${4:-shipped}
 game=$build/maruk
 probe=$build/bench/libpresent_probe.so
 [ -x "$game" ] && [ -f "$probe" ] || { echo "build the game and the probe in $build first" >&2; exit 1; }
@@ -33,9 +37,19 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
+assets=$root/assets
+if [ "$music" = short ]; then
+  cp -r "$root/assets" "$work/assets"
+  assets=$work/assets
+  for track in "$assets"/Sound/*.mp3; do
+    sox -q -n -r 44100 -c 2 -b 16 -t wav - synth 1 sine 440 gain -12 |
+      lame --quiet -b 128 - "$track"
+  done
+fi
+
 # Starts the game in the asset folder with the probe; its stderr goes to $1.
 start_game() {
-  (cd "$root/assets" && DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+  (cd "$assets" && DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
     LD_PRELOAD=$probe exec "$game" 2>"$1") &
 }
 
@@ -57,6 +71,7 @@ stop_game() {
   wait "$1" 2>/dev/null || true
 }
 
+echo "music: $music"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
 echo "start to first menu frame (picture 6), $starts starts:"
 times=()

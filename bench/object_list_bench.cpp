@@ -3,9 +3,12 @@
 
 #include <vector>
 
+#include "bench_support.h"
 #include "runtime/object_list.h"
 
 namespace {
+
+BENCHMARK(bench::BM_FrameFloor);
 
 struct Item {
   int32_t alive = -1;
