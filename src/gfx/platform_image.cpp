@@ -47,7 +47,14 @@ template <typename Rule>
 template <typename Rule>
 [[gnu::always_inline]] inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s,
                                              int64_t sStride, int64_t w, int64_t h) {
-  for (int64_t row = 0; row < h; ++row) blendRow<Rule>(d + row * dStride, s + row * sStride, w);
+  // Tiles, bullets and options are 16 pixels wide: a row of known width is one straight run.
+  if (w == kBlock) {
+    for (int64_t row = 0; row < h; ++row) {
+      blendRow<Rule>(d + row * dStride, s + row * sStride, kBlock);
+    }
+  } else {
+    for (int64_t row = 0; row < h; ++row) blendRow<Rule>(d + row * dStride, s + row * sStride, w);
+  }
 }
 
 [[gnu::always_inline]] inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {

@@ -92,7 +92,11 @@ TEST(PixelLoops, KnownRulesPutWhatTheirBlendersGive) {
       fillRandom(fast, lcg);
       PlatImage* slow = platCreateImage(fast->width, fast->height, 0);
       std::copy(fast->pixels, fast->pixels + fast->width * fast->height, slow->pixels);
-      const PlatRect rect{lcg.below(20) - 5, lcg.below(20) - 5, lcg.below(60), lcg.below(40)};
+      // Every fourth put is a whole 16-pixel frame, as tiles and bullets are.
+      const bool frame = trial % 4 == 1 && source->width >= 16;
+      const PlatRect rect =
+          frame ? PlatRect{0, 0, 15, 15}
+                : PlatRect{lcg.below(20) - 5, lcg.below(20) - 5, lcg.below(60), lcg.below(40)};
       const PlatRect* r = trial % 3 == 0 ? nullptr : &rect;
       const double x = lcg.below(100) - 30 + 0.25 * lcg.below(4);
       const double y = lcg.below(70) - 20 + 0.25 * lcg.below(4);
