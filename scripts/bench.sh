@@ -20,7 +20,8 @@ echo "machine: $cpus cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 
 echo "median of $reps runs, pinned to core $core"
 for program in "$root/$build"/bench/*_bench; do
   name=$(basename "$program")
-  "$program" --benchmark_list_tests --benchmark_filter="$filter" >/dev/null 2>&1 || continue
+  listed=$("$program" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null || true)
+  [ -n "$listed" ] || continue
   taskset -c "$core" "$program" --benchmark_filter="$filter|FrameFloor" \
     --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
     --benchmark_format=json >"$out/$name.json" 2>/dev/null
@@ -41,6 +42,7 @@ for r in medians:
              if k in ("allocs/iter", "x realtime", "enemies", "shots", "options", "track s")}
     label = (" " + r["label"]) if r.get("label") else ""
     shown = ", ".join(f"{k} {v:g}" for k, v in extra.items())
-    print(f"  {r['run_name'] + label:48s} {t * 1e6:12.1f} us {ratio}  {shown}")
+    shownTime = f"{t * 1e9:9.1f} ns" if t < 1e-6 else f"{t * 1e6:9.1f} us" if t < 1e-2 else f"{t * 1e3:9.1f} ms"
+    print(f"  {r['run_name'] + label:44s} {shownTime} {ratio}  {shown}")
 PY
 done
