@@ -202,7 +202,7 @@ void checkTerrain(CReport& report, const std::string& file, const std::vector<st
             " tile 0");
   }
   // Written one grid row a line, a line of another length shifts every row after it.
-  if (rowLines * 2 > static_cast<int32_t>(perLine.size())) {
+  if (rowLines * 2 >= static_cast<int32_t>(perLine.size())) {
     for (const auto& [line, numbers] : perLine) {
       if (numbers == grid.width) continue;
       reportWarning(report, file, line,
