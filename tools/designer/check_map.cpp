@@ -1,6 +1,7 @@
 #include "check_map.h"
 
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "check_data.h"
@@ -216,6 +217,7 @@ void checkWords(CCheck& check, const std::string& file, const std::vector<std::s
                 const CMapSetting& words) {
   const CFieldList names = splitFields(words.value, " ");
   bool emptyReported = false;
+  std::set<std::string> reported;
   for (const std::string& name : names.items) {
     if (name.empty()) {
       if (!emptyReported) {
@@ -227,6 +229,7 @@ void checkWords(CCheck& check, const std::string& file, const std::vector<std::s
       continue;
     }
     if (!game.attackWordPrototypes || findAttackWord(game.attackWordPrototypes, name)) continue;
+    if (!reported.insert(name).second) continue;
     int32_t line = words.keyLine;
     for (const int32_t valueLine : words.valueLines) {
       const CFieldList onLine = splitFields(lines[static_cast<size_t>(valueLine - 1)], " ");
