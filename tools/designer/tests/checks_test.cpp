@@ -288,7 +288,7 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
         "\"map.width\""}},
       {"test_map_save_iter3_1.txt",
        " wave\n",
-       " wave wave2\n",
+       " wave2 wave wave2\n",
        {"test_map_save_iter3_1.txt:20: error: attack word \"wave2\" does not exist: turns that "
         "draw it launch nothing"}},
       {"test_map_save_iter3_1.txt",
