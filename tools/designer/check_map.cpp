@@ -288,6 +288,14 @@ void checkMapFile(CCheck& check, const std::string& file) {
                   "map.tileset " + quoted(grid.tilesetName) + " does not load: no usable " + asset +
                       ", so no terrain is drawn");
       check.missingAssets.insert(asset);
+    } else if (grid.tileset->frameWidthShift != 4 || grid.tileset->frameHeightShift != 4) {
+      // A sheet keeps the frames it was first loaded with, by a data file before the map.
+      reportWarning(report, file, lineOf(lastSetting(settings, "map.tileset")),
+                    "map.tileset " + quoted(grid.tilesetName) + " is cut in " +
+                        std::to_string(1 << grid.tileset->frameWidthShift) + " x " +
+                        std::to_string(1 << grid.tileset->frameHeightShift) +
+                        " frames, as a data file first loaded it: the terrain is drawn from the "
+                        "wrong cells");
     }
   }
   const CMapSetting* terrain = lastSetting(settings, "map.terrain");

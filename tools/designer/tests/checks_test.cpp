@@ -302,6 +302,11 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
        {"test_map_save_iter3_1.txt:4: error: map.tileset \"tile\" does not load: no usable "
         "Graphics/tile.bmp, so no terrain is drawn"}},
       {"test_map_save_iter3_1.txt",
+       " tiles",
+       " enemies",
+       {"test_map_save_iter3_1.txt:4: warning: map.tileset \"enemies\" is cut in 32 x 32 frames, "
+        "as a data file first loaded it: the terrain is drawn from the wrong cells"}},
+      {"test_map_save_iter3_1.txt",
        "map.width:",
        "map.width:\n 10\nmap.width:",
        {"test_map_save_iter3_1.txt:8: warning: \"map.width\" again: this value replaces the one "
