@@ -256,6 +256,11 @@ void checkMapFile(CCheck& check, const std::string& file) {
     return;
   }
   const int32_t errorsBefore = report.errors;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    reportWarning(report, file, 1,
+                  "starts with a byte-order mark, which the map reader does not skip: it reads "
+                  "the first line as text");
+  }
   const std::vector<std::string> lines = splitLines(bytes);
   const std::vector<CMapSetting> settings = readMapSettings(bytes);
   checkLines(report, file, lines);

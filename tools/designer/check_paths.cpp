@@ -227,6 +227,11 @@ void checkPathFile(CCheck& check, const std::string& file) {
     reportError(report, file, 0, "cannot be read");
     return;
   }
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    reportWarning(report, file, 1,
+                  "starts with a byte-order mark, which the path reader does not skip: it "
+                  "reads the first line as text");
+  }
   std::vector<NodeLines> lines;
   const std::vector<std::string> text = splitLines(bytes);
   for (size_t i = 0; i < text.size(); ++i) {

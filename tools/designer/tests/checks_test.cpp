@@ -190,6 +190,16 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
        "\tfire=true // shoot",
        {"Path/dive.path:10: error: the space before \"//\" stays in the value: fire \"true \" is "
         "not \"true\", so the node does not fire"}},
+      {"Path/dive.path",
+       "// dive: down, round twice, away\nnode",
+       "\xEF\xBB\xBFnode",
+       {"Path/dive.path:1: warning: starts with a byte-order mark, which the path reader does "
+        "not skip: it reads the first line as text",
+        "Path/dive.path:2: warning: attribute before the first node line: the reader ignores it",
+        "Path/dive.path:3: warning: attribute before the first node line: the reader ignores it",
+        "Path/dive.path:4: warning: attribute before the first node line: the reader ignores it",
+        "Path/dive.path:5: warning: the flight starts at (88, 120) inside the playfield: enemies "
+        "appear out of nowhere"}},
       {"Path/dive.path", "\ty=120", "\ty=120 // low", {}},
       {"Path/dive.path",
        "\tfire=true",
