@@ -12,7 +12,7 @@ namespace {
 constexpr double kPlayfieldWidth = 176.0;
 constexpr double kPlayfieldHeight = 240.0;
 constexpr double kMargin = 16.0;
-// Nodes further out than this are left out of the view (and drawn cut off at its edge).
+// Nodes further out than this are left out of the view, and drawn on its edge.
 constexpr double kMaxOutside = 128.0;
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
 
@@ -30,9 +30,19 @@ struct Panel {
   int32_t column;
   int32_t row;
 
-  double px(double x) const { return column * panelWidth(view) + (x - view.left) * view.scale; }
+  // Points outside the view are pulled in to its edge, where they show, and every line stays
+  // short and every pixel position a small number.
+  double pulledIn(double v, double low, double high) const {
+    if (std::isnan(v)) return low;
+    return std::clamp(v, low, high - 1.0 / view.scale);
+  }
+  double px(double x) const {
+    return column * panelWidth(view) +
+           (pulledIn(x, view.left, view.right) - view.left) * view.scale;
+  }
   double py(double y) const {
-    return row * panelHeight(view) + titleHeight(view) + (y - view.top) * view.scale;
+    return row * panelHeight(view) + titleHeight(view) +
+           (pulledIn(y, view.top, view.bottom) - view.top) * view.scale;
   }
 };
 

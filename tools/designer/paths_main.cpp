@@ -50,7 +50,8 @@ void usage(std::FILE* to) {
       "nodes that fire ringed in red, branches dashed in orange with their gate (<3 +1: while\n"
       "the branch variable is below 3, add 1 and branch), and in green the flight of an enemy\n"
       "steered by the game's own code, a dot each second and a red cross at each shot. The enemy\n"
-      "is --enemy, else the one the first attack word on the path sends, else the demo's.\n"
+      "is --enemy, else the one the first attack word on the path sends, else the demo's,\n"
+      "else a stand-in of 16 x 16 pixels, 100 px/s and 250 px/s^2.\n"
       "The picture is PNG when FILE ends in .png (the default, paths.png), else BMP.\n",
       to);
 }
@@ -78,8 +79,10 @@ bool parse(int argc, char** argv, Options& options) {
     } else if (arg == "--frame" || arg == "--time") {
       if (!value(text)) return false;
       const double seconds = std::atof(text.c_str());
-      if (!(seconds > 0.0) || seconds > 3600.0) return false;
-      (arg == "--frame" ? options.frame : options.limit) = seconds;
+      // The game never steps more than 0.1 s; a flight longer than ten minutes shows nothing new.
+      const bool frame = arg == "--frame";
+      if (!(seconds >= (frame ? 0.002 : 0.1)) || seconds > (frame ? 0.1 : 600.0)) return false;
+      (frame ? options.frame : options.limit) = seconds;
     } else if (arg.empty() || arg[0] == '-' || !options.folder.empty()) {
       return false;
     } else {
@@ -124,7 +127,15 @@ const CEnemy* enemyFor(const std::string& path, const std::string& wanted, std::
     }
   }
   label = "iter0 of the demo";
-  return findEnemyPrototype(game.enemyPrototypes, "iter0");
+  if (const CEnemy* demo = findEnemyPrototype(game.enemyPrototypes, "iter0")) return demo;
+  // Without any enemy the path is still worth seeing.
+  static CEnemy standIn;
+  standIn.size = IntPair(16, 16);
+  standIn.armor = 1;
+  standIn.maxVelocity = 100.0;
+  standIn.acceleration = 250.0;
+  label = "a stand-in enemy";
+  return &standIn;
 }
 
 }  // namespace
