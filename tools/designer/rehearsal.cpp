@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "game/game.h"
 #include "game/run_loop.h"
@@ -12,18 +13,25 @@
 
 namespace {
 
-// In the child: play the demo and send every printed line down the pipe.
+// In the child: play the demo, sending what the game prints down the pipe as it goes, so that
+// a crash loses no more than its own frame.
 [[noreturn]] void playInChild(int out) {
   scriptReset();
+  size_t sent = 0;
+  auto send = [out, &sent] {
+    const std::vector<std::string>& lines = scriptLines();
+    for (; sent < lines.size(); ++sent) {
+      const std::string text = lines[sent] + "\n";
+      if (write(out, text.data(), text.size()) < 0) _exit(3);
+    }
+  };
+  scriptOnPresent([&send](int64_t) { send(); });
   beginCycle(game);
   for (int32_t frame = 0; frame < kRehearsalFrames && !game.quitRequested; ++frame) {
     runFrame(game);
   }
   releaseGame(game);
-  for (const std::string& line : scriptLines()) {
-    const std::string text = line + "\n";
-    if (write(out, text.data(), text.size()) < 0) break;
-  }
+  send();
   close(out);
   _exit(0);
 }

@@ -10,6 +10,8 @@
 
 #include "report.h"
 
+struct CSpriteSheet;
+
 struct CCheck {
   CReport report;
   // Files of Graphics/ and Sound/ already reported as missing, so that the game's own message
@@ -26,7 +28,6 @@ std::vector<std::string> takePrintedLines();
 std::string assetOfMessage(const std::string& line);
 
 // The image store's sheet of that name, or null when it did not load.
-struct CSpriteSheet;
 CSpriteSheet* loadedSheet(const std::string& name);
 // -1 when the sound manager holds the effect of that name.
 int32_t effectLoaded(const std::string& name);
