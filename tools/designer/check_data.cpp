@@ -248,8 +248,7 @@ void checkWeapons(FileContext& context) {
     const auto* weapon = static_cast<const CWeapon*>(row.record);
     const std::string* sound = cellOf(context, row, "firingsound");
     if (!sound || sound->empty()) {
-      reportWarning(check.report, context.file, row.line,
-                    "no firingsound: its shots play whichever effect the game loaded first");
+      reportWarning(check.report, context.file, row.line, "no firingsound: its shots are silent");
     }
     takePrintedLines();
     CBullet* bullet = makeBulletPrototype(weapon->bulletName);

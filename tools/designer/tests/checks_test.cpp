@@ -132,8 +132,7 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
       {"Data/prototypes_weapon.txt",
        "bullet_iter0\tshot\t0.2",
        "bullet_iter0\t\t0.2",
-       {"Data/prototypes_weapon.txt:3: warning: no firingsound: its shots play whichever effect "
-        "the game loaded first"}},
+       {"Data/prototypes_weapon.txt:3: warning: no firingsound: its shots are silent"}},
       {"Data/prototypes_weapon.txt",
        "player_iter0\tbullet_iter0",
        "player_iter0\tenemies",
