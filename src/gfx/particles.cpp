@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "gfx/pixel_loops.h"
@@ -21,14 +22,24 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
   return static_cast<uint32_t>(std::max(system.maxHeat, 1)) + 1;
 }
 
+// In blocks of 16, which GCC vectorises at -O2 (a plain fill of unknown length it does not).
+[[gnu::always_inline]] inline void clearRun(uint32_t* __restrict pixels, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    for (size_t k = 0; k < 16; ++k) pixels[i + k] = kCanvasClear;
+  }
+  for (; i < n; ++i) pixels[i] = kCanvasClear;
+}
+
 // The canvas from the heat grid: cells hotter than 1 in their palette colour, the rest clear.
-// Most of the grid is cold, so runs of cold cells are cleared 16 at a time.
-PIXEL_LOOP_CLONES void colourCanvas(CParticleSystem& system) {
+// Most of the grid is cold, so runs of cold cells are cleared 16 at a time; the cells before
+// `hotFirst` and from `hotEnd` on were not heated at all and are cleared without a look.
+PIXEL_LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd) {
   uint32_t* pixels = system.canvas->pixels;
   const uint32_t* heat = system.heat.data();
   const size_t cells = system.heat.size();
   if (system.palette.empty()) {
-    std::fill(pixels, pixels + cells, kCanvasClear);
+    clearRun(pixels, cells);
     return;
   }
   const uint32_t top = saturatedHeat(system);
@@ -46,9 +57,11 @@ PIXEL_LOOP_CLONES void colourCanvas(CParticleSystem& system) {
     colours[v] =
         v > 1 ? system.palette[static_cast<size_t>(heatPaletteIndex(system, v))] : kCanvasClear;
   }
+  clearRun(pixels, hotFirst);
+  clearRun(pixels + hotEnd, cells - hotEnd);
   constexpr size_t kRun = 16;
-  size_t i = 0;
-  for (; i + kRun <= cells; i += kRun) {
+  size_t i = hotFirst;
+  for (; i + kRun <= hotEnd; i += kRun) {
     uint32_t any = 0;
     for (size_t k = 0; k < kRun; ++k) any |= heat[i + k];
     if ((any & ~1u) == 0) {
@@ -57,7 +70,7 @@ PIXEL_LOOP_CLONES void colourCanvas(CParticleSystem& system) {
     }
     for (size_t k = 0; k < kRun; ++k) pixels[i + k] = colours[std::min(heat[i + k], top)];
   }
-  for (; i < cells; ++i) pixels[i] = colours[std::min(heat[i], top)];
+  for (; i < hotEnd; ++i) pixels[i] = colours[std::min(heat[i], top)];
 }
 
 }  // namespace
@@ -131,6 +144,7 @@ void stepParticles(CParticleSystem& system, double dt) {
   const size_t cells = system.heat.size();
   std::fill(heat, heat + cells, 0u);
 
+  int64_t lowest = INT64_MAX, highest = INT64_MIN;  // the centres heated in this step
   const float right = static_cast<float>(w - 2);
   const float bottom = static_cast<float>(h - 2);
   for (int32_t b = 0; b < system.burstCount; ++b) {
@@ -150,6 +164,8 @@ void stepParticles(CParticleSystem& system, double dt) {
       const double row = static_cast<double>(static_cast<int64_t>(p.y));
       const double cell = row * w + static_cast<double>(p.x);
       const auto c = static_cast<int64_t>((cell + 0x1.0p52) - 0x1.0p52);
+      lowest = std::min(lowest, c);
+      highest = std::max(highest, c);
       const uint32_t old = heat[c];
       heat[c] = old + 5;
       heat[c + 1] = old + 1;
@@ -165,7 +181,10 @@ void stepParticles(CParticleSystem& system, double dt) {
       if (p.speed < 0.2f) p.dead = 1;
     }
   }
-  colourCanvas(system);
+  // Every cell a particle heated lies within w of a centre.
+  const bool heated = lowest <= highest;
+  colourCanvas(system, heated ? static_cast<size_t>(lowest - w) : 0,
+               heated ? static_cast<size_t>(highest + w + 1) : 0);
 }
 
 int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {
