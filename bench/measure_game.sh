@@ -42,7 +42,7 @@ if [ "$music" = short ]; then
   cp -r "$root/assets" "$work/assets"
   assets=$work/assets
   for track in "$assets"/Sound/*.mp3; do
-    sox -q -n -r 44100 -c 2 -b 16 -t wav - synth 1 sine 440 gain -12 |
+    sox -q -n -r 44100 -c 2 -b 16 -t wav - synth 1 sine 440 gain -12 2>/dev/null |
       lame --quiet -b 128 - "$track"
   done
 fi
