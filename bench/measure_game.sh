@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the real game in a window under Xvfb, with SDL's disk audio driver standing in for a
 # sound card: how long after the process starts it shows its first menu frame (the median of
-# several starts), and its whole-process CPU use and peak memory at the menu over the demo.
+# several starts), and its whole-process CPU use and peak memory at the menu over the demo (the
+# probe, which hashes every picture, is left out of that run).
 #
 #   bash bench/measure_game.sh [BUILD_DIR] [STARTS] [SECONDS] [short]
 #
@@ -89,20 +90,17 @@ for run in $(seq "$starts"); do
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "median: %.3f s\n", v[int((NR + 1) / 2)] }'
 
-echo "at the menu over the demo, $seconds s after a 5 s settle:"
-log=$work/steady.log
-start_game "$log"
+echo "at the menu over the demo, $seconds s after a 5 s settle (without the probe):"
+(cd "$assets" && DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+  exec "$game" 2>/dev/null) &
 pid=$!
-picture_time "$log" 6 >/dev/null
 sleep 5
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 c0=$(ticks "$pid")
-p0=$(grep -c '^probe: picture' "$log")
 sleep "$seconds"
 c1=$(ticks "$pid")
-p1=$(grep -c '^probe: picture' "$log")
 hz=$(getconf CLK_TCK)
-awk -v c="$((c1 - c0))" -v hz="$hz" -v s="$seconds" -v f="$((p1 - p0))" \
-  'BEGIN { printf "  CPU: %.1f %% of one core, %.1f new pictures a second\n", 100 * c / hz / s, f / s }'
+awk -v c="$((c1 - c0))" -v hz="$hz" -v s="$seconds" \
+  'BEGIN { printf "  CPU: %.1f %% of one core (user and system, every thread)\n", 100 * c / hz / s }'
 grep -E '^(VmHWM|VmRSS|Threads)' "/proc/$pid/status" | sed 's/^/  /'
 stop_game "$pid"
