@@ -140,7 +140,9 @@ int32_t fail(const std::string& why) {
   return 0;
 }
 
-bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& why) {
+// spare: bytes the caller may add without the buffer moving.
+bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& why,
+              size_t spare = 0) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"), std::fclose);
   if (!file) {
     why = "cannot open the file";
@@ -155,6 +157,7 @@ bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& wh
     why = size > kMaxFileBytes ? "the file is too large" : "cannot read the file";
     return false;
   }
+  bytes.reserve(static_cast<size_t>(size) + spare);
   bytes.resize(static_cast<size_t>(size));
   if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     why = "cannot read the file";
@@ -277,10 +280,9 @@ int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char*) {
   const std::string name = fileName;
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!readFile(fileName, bytes, why)) return fail(name + ": " + why);
+  if (!readFile(fileName, bytes, why, kMp3Guard)) return fail(name + ": " + why);
   Mp3Stream stream;
-  if (!mp3Open(stream, bytes.data(), bytes.size())) return fail(name + ": " + stream.error);
-  bytes = {};
+  if (!mp3Open(stream, std::move(bytes))) return fail(name + ": " + stream.error);
   if (stream.rate != kKitRate || stream.room <= 0) {
     KitPcm pcm;
     if (!mp3DecodeRest(stream, pcm)) return fail(name + ": " + pcm.error);

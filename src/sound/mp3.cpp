@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+static_assert(kMp3Guard == MAD_BUFFER_GUARD);
+
 namespace {
 
 uint32_t be32(const uint8_t* p) {
@@ -244,8 +246,17 @@ int32_t fail(KitPcm& out, const std::string& why) {
 }  // namespace
 
 int32_t mp3Open(Mp3Stream& stream, const uint8_t* data, size_t size) {
+  if (!data) {
+    stream = Mp3Stream{};
+    return failStream(stream, "no MPEG audio found");
+  }
+  return mp3Open(stream, std::vector<uint8_t>(data, data + size));
+}
+
+int32_t mp3Open(Mp3Stream& stream, std::vector<uint8_t>&& file) {
   stream = Mp3Stream{};
-  if (!data) return failStream(stream, "no MPEG audio found");
+  const uint8_t* data = file.data();
+  const size_t size = file.size();
   size_t begin = 0;
   while (size_t tag = id3v2Length(data + begin, size - begin)) {
     if (tag > size - begin) return failStream(stream, "no MPEG audio found");
@@ -259,10 +270,13 @@ int32_t mp3Open(Mp3Stream& stream, const uint8_t* data, size_t size) {
   Mp3State& s = *stream.state;
   s.fileBytes = size;
   s.streamBytes = streamBytes;
-  // libmad needs MAD_BUFFER_GUARD bytes after the stream to decode its last frame.
-  s.buffer.assign(streamBytes + MAD_BUFFER_GUARD, 0);
-  std::memcpy(s.buffer.data(), data + begin, streamBytes);
-  mad_stream_buffer(&s.mad.stream, s.buffer.data(), s.buffer.size());
+  // libmad needs MAD_BUFFER_GUARD zero bytes after the stream to decode its last frame; they
+  // take the place of the tags behind it.
+  s.buffer = std::move(file);
+  if (s.buffer.size() < end + MAD_BUFFER_GUARD) s.buffer.resize(end + MAD_BUFFER_GUARD);
+  std::fill(s.buffer.begin() + static_cast<ptrdiff_t>(end),
+            s.buffer.begin() + static_cast<ptrdiff_t>(end + MAD_BUFFER_GUARD), uint8_t{0});
+  mad_stream_buffer(&s.mad.stream, s.buffer.data() + begin, streamBytes + MAD_BUFFER_GUARD);
 
   if (!decodeFrame(stream)) {
     return stream.error.empty() ? failStream(stream, "no MPEG audio found") : 0;

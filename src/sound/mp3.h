@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sound/pcm.h"
 
@@ -35,10 +36,14 @@ struct Mp3Stream {
   Mp3Stream& operator=(Mp3Stream&&) noexcept;
 };
 
-// Copies the stream out of data and reads its tags and its first frames: -1 when it is MPEG
-// audio that the rest of the file may complete, 0 with error saying why not. Damage further on
-// only shows while decoding.
+// Reads the tags and the first frames of a file: -1 when it is MPEG audio that the rest of the
+// file may complete, 0 with error saying why not. Damage further on only shows while decoding.
 int32_t mp3Open(Mp3Stream& stream, const uint8_t* data, size_t size);
+// The same without a copy: the stream keeps the file (room for kMp3Guard more bytes saves it
+// from moving).
+int32_t mp3Open(Mp3Stream& stream, std::vector<uint8_t>&& file);
+// Bytes libmad reads beyond the end of a stream.
+constexpr size_t kMp3Guard = 8;
 // Decodes on to the next piece of sound: -1 with *samples at *frames stereo frames, valid until
 // the next call; 0 at the end of the stream, or when decoding failed (error says why then).
 int32_t mp3Next(Mp3Stream& stream, const int16_t** samples, int64_t* frames);
