@@ -11,7 +11,7 @@ jobs=$(nproc)
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE=ON
-bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE_THREAD=ON
+TARGET=maruk_tests bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE_THREAD=ON
 if [ -f fuzz/CMakeLists.txt ]; then
   bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUK_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
