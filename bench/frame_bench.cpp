@@ -19,6 +19,7 @@
 #include "objects/enemy.h"
 #include "objects/option.h"
 #include "runtime/collision.h"
+#include "sound/kit.h"
 #include "support/script.h"
 
 namespace {
@@ -62,6 +63,8 @@ void enterLoadedPlay(const Load& load) {
   runFrame(game);  // enters play: the level loads
   // The scheduler still runs every frame, but sends no wave that would change the load.
   game.director.attackTimer = 1e9;
+  // The level's music decodes on a thread of its own: let it finish before anything is timed.
+  kitFinishWave(game.levelMusic);
   Lcg lcg;
   for (int32_t i = 0; i < load.options; ++i) {
     // Tested where it will be drawn, which its first update sets: start it there.

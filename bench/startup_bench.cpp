@@ -1,7 +1,8 @@
 // Start-up with the shipped assets, on the scripted platform (its sleeps cost nothing, so this is
 // the work alone): building the game, then the first frame, which loads the level behind the
-// menu (sheets, effects, the level's music and the map) and the menu's music; and the speed of
-// decoding the shipped music, in times real time.
+// menu (sheets, effects, the level's music and the map) and the menu's music, as long as the game
+// thread waits for it (the music goes on decoding on threads of the sound kit's own); and the
+// speed of decoding the shipped music, in times real time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
