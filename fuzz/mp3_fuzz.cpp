@@ -1,0 +1,19 @@
+// A music track from a hostile MP3 file, decoded whole into a wave by the sound kit and played.
+#include <cstddef>
+#include <cstdint>
+
+#include "harness.h"
+#include "sound/kit.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  enterScratchFolder();
+  startSoundKit();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  writeScratchFile("Sound/fuzz.mp3", data, size);
+  int32_t wave = -1;
+  if (kitLoadMp3("Sound/fuzz.mp3", &wave, "")) playAndDestroyWave(wave);
+  return 0;
+}
