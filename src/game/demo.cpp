@@ -2,17 +2,16 @@
 
 #include "game/game.h"
 #include "game/level.h"
+#include "game/playfield.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
 #include "objects/controller.h"
 #include "objects/enemy.h"
 #include "objects/option.h"
 #include "objects/option_formation.h"
-#include "objects/player.h"
 
 namespace {
 
-const Vec2 kStart(83, 216);
 const Vec2 kSpawnOffset(0, -32);
 constexpr double kSpawnInterval = 0.3;
 
@@ -30,8 +29,7 @@ void spawnWithRandomReload(const char* path) {
 
 void enterDemo() {
   resetPlayfield(game);
-  game.player = createPlayer();
-  game.player->pos = game.player->nextPos = game.player->hitPos = kStart;
+  createShipAtStart(game);
   loadLevel(game.level);
   for (int i = 0; i < 3; ++i) createOption("iter2", Vec2(20, 16));
   createController("demo");
@@ -48,12 +46,7 @@ void demoFrame() {
     spawnWithRandomReload("path27");
   }
   updateFrameTime(game, game.paused);
-  runUpdate(game.updateList, game.frameDelta);
-  runUpdate(game.lateUpdateList, game.frameDelta);
-  stepParticles(game.particles, game.frameDelta);
-  updateCrossfade(game.sound, game.frameDelta);
-  runDraw(game.drawList);
-  drawParticles(game.particles, game.screen.spriteLayer);
-  kindSweep(game.kindRegistry);
-  runRelease(game.releaseList);
+  advanceWorld(game);
+  drawWorld(game);
+  sweepWorld(game);
 }

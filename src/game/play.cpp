@@ -1,16 +1,17 @@
 #include "game/play.h"
 
+#include <charconv>
 #include <string>
 
 #include "director/director.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/playfield.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
 #include "objects/body.h"
 #include "objects/controller.h"
 #include "objects/option_formation.h"
-#include "objects/player.h"
 #include "runtime/cursor.h"
 #include "runtime/key_edges.h"
 #include "runtime/trigger.h"
@@ -19,14 +20,22 @@ namespace {
 
 constexpr int32_t kScanEsc = 1;
 constexpr int32_t kScanP = 25;
-const Vec2 kStart(83, 216);
+
+// "Points:" and the score, built in one string that keeps its room from frame to frame.
+void drawScoreLine() {
+  static std::string line;
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, game.score).ptr;
+  line.assign("Points:");
+  line.append(digits, end);
+  drawTextAt(line, IntPair(0, 0));
+}
 
 }  // namespace
 
 void enterPlay() {
   resetPlayfield(game);
-  game.player = createPlayer();
-  game.player->pos = game.player->nextPos = game.player->hitPos = kStart;
+  createShipAtStart(game);
   createController("keyboard");
   addGameOverTrigger(game.player);
   loadLevel(game.level);
@@ -55,16 +64,9 @@ void playFrame() {
   const bool running = game.paused != -1;
   if (running) {
     scheduleAttacks(game.director, game.frameDelta);
-    runUpdate(game.updateList, game.frameDelta);
-    runUpdate(game.lateUpdateList, game.frameDelta);
-    stepParticles(game.particles, game.frameDelta);
-    updateCrossfade(game.sound, game.frameDelta);
+    advanceWorld(game);
   }
-  runDraw(game.drawList);
-  drawParticles(game.particles, game.screen.spriteLayer);
-  drawTextAt("Points:" + std::to_string(game.score), IntPair(0, 0));
-  if (running) {
-    kindSweep(game.kindRegistry);
-    runRelease(game.releaseList);
-  }
+  drawWorld(game);
+  drawScoreLine();
+  if (running) sweepWorld(game);
 }

@@ -60,7 +60,10 @@ void platFillBox(PlatImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t 
 void platDrawText(PlatImage* target, int32_t x, int32_t y, const char* text);
 
 // --- window -----------------------------------------------------------------------------
-// Opens the one window, 32 bits per pixel. -1 when it opened, 0 when it could not.
+// Opens the one window, 32 bits per pixel, with a picture of width x height (what
+// platLockWindow hands out). -1 when it opened, 0 when it could not. Windowed, it comes to the
+// front with the focus. The player may resize or maximise it, or toggle fullscreen with F11:
+// the picture is then shown at the largest whole factor that fits, centred on black.
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen);
 void platCloseWindow();
 void platSetWindowTitle(const char* title);
@@ -70,7 +73,8 @@ PlatImage* platLockWindow();
 void platUnlockWindow();
 
 // --- text output ------------------------------------------------------------------------
-// One line on the window's text output (and on standard error).
+// One line on the window's text output (and on standard error): drawn at once into the window
+// like a console line, white on a black row, each line 8 pixels lower than the last.
 void platPrintLine(const char* text);
 // Waits for a key press. A close request from the desktop also ends the wait.
 void platWaitKey();
@@ -78,14 +82,17 @@ void platWaitKey();
 // --- input ------------------------------------------------------------------------------
 // -1 while the key with this PC set-1 scan code is held, else 0. A close request from the
 // desktop (the window's close button, a window manager's Alt+F4, SIGTERM) reads as Alt (56) and
-// F4 (62) held from then on, so the game leaves through its one quit path.
+// F4 (62) held from then on, so the game leaves through its one quit path. Game controllers hold
+// keys too: d-pad and left stick the arrows (72, 75, 77, 80), south button Z (44), Start P (25),
+// Back Esc (1).
 int32_t platKeyState(int32_t scanCode);
-// Mouse position in window pixels (-1, -1 outside the window) and button mask (bit 0 = left).
+// Mouse position in picture pixels (-1, -1 outside the window or over the borders of an
+// enlarged picture) and button mask (bit 0 = left).
 void platMouseState(int32_t* x, int32_t* y, int32_t* buttons);
 void platShowMouse(int32_t visible);
 
 // --- time, chance, alert ----------------------------------------------------------------
-// Monotonic seconds with sub-millisecond resolution.
+// Monotonic seconds with sub-millisecond resolution, above 0 from the start.
 double platTimer();
 // A plain sleep that key presses do not cut short.
 void platSleep(int32_t milliseconds);

@@ -127,8 +127,9 @@ struct Platform {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  PlatImage* frame = nullptr;  // the picture, at the size the game asked for
-  bool desktopFullscreen = false;
+  PlatImage* frame = nullptr;         // the picture, at the size the game asked for
+  bool desktopFullscreen = false;     // F11
+  bool borderlessFullscreen = false;  // ... done without a window manager
   std::string title;
   bool cursorVisible = true;
   int32_t consoleRow = 0;
@@ -162,25 +163,43 @@ void present() {
   SDL_RenderPresent(p.renderer);
 }
 
-// Desktop fullscreen as a borderless window over the whole display: SDL's own fullscreen state
-// needs a window manager to act on it, and without one the picture breaks. This works with
-// and without one.
+// Under X without a window manager nobody acts on SDL's fullscreen request and the picture
+// breaks; a window the manager has not framed shows there is none. Elsewhere SDL's own
+// fullscreen is the right one (Wayland, for one, lets no window place itself).
+bool windowManagerPresent(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0) return true;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return true;
+  return top || left || bottom || right;
+}
+
 void setDesktopFullscreen(bool on) {
   Platform& p = plat();
   if (!p.window || on == p.desktopFullscreen) return;
-  SDL_Rect bounds;
-  const int display = SDL_GetWindowDisplayIndex(p.window);
-  if (on && (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)) return;
-  if (SDL_GetWindowFlags(p.window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(p.window);
-  p.desktopFullscreen = on;
-  SDL_SetWindowBordered(p.window, on ? SDL_FALSE : SDL_TRUE);
   if (on) {
-    SDL_SetWindowPosition(p.window, bounds.x, bounds.y);
-    SDL_SetWindowSize(p.window, bounds.w, bounds.h);
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(p.window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    p.borderlessFullscreen = !windowManagerPresent(p.window);
+    if (p.borderlessFullscreen) {
+      // A bare window over the whole display does the same.
+      SDL_SetWindowBordered(p.window, SDL_FALSE);
+      SDL_SetWindowPosition(p.window, bounds.x, bounds.y);
+      SDL_SetWindowSize(p.window, bounds.w, bounds.h);
+    } else if (SDL_SetWindowFullscreen(p.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      return;
+    }
   } else {
+    if (p.borderlessFullscreen) {
+      SDL_SetWindowBordered(p.window, SDL_TRUE);
+    } else {
+      SDL_SetWindowFullscreen(p.window, 0);
+    }
     SDL_SetWindowSize(p.window, p.frame->width, p.frame->height);
     SDL_SetWindowPosition(p.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
+  p.desktopFullscreen = on;
   present();
 }
 
@@ -322,6 +341,7 @@ void destroyWindow() {
   p.window = nullptr;
   p.frame = nullptr;
   p.desktopFullscreen = false;
+  p.borderlessFullscreen = false;
 }
 
 // --- the beep: a short tone on a small device of its own, so it never disturbs the game's mix --
@@ -426,6 +446,7 @@ int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   SDL_SetWindowMinimumSize(p.window, width, height);
   // Windowed, the game asks for priority: the new window comes to the front with the focus.
   if (!fullscreen) SDL_RaiseWindow(p.window);
+  p.desktopFullscreen = fullscreen != 0;  // so F11 leaves it for a window
   SDL_ShowCursor(p.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
   p.consoleRow = 0;
   present();

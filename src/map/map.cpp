@@ -19,8 +19,7 @@ constexpr int32_t kRowsDrawn = 16;
 // names a frame.
 int64_t framesPerRow(const CSpriteSheet* sheet) {
   if (!sheet) return 1;
-  const auto k =
-      static_cast<int64_t>(std::lround(sheet->imageWidth / static_cast<double>(kTileSize)));
+  const int32_t k = roundToInt(sheet->imageWidth / static_cast<double>(kTileSize));
   return k < 1 ? 1 : k;
 }
 

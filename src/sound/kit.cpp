@@ -283,17 +283,19 @@ int32_t kitPlayWave(int32_t wave, int32_t loops, float speed, float volume, floa
   {
     DeviceLock lock;
     slot = claimVoice();
-    if (slot < 0) return fail("every voice is busy");
-    KitVoice& v = k.voices[slot];
-    v.state = kVoicePlaying;
-    v.kept = sound ? -1 : 0;
-    v.wave = &w->wave;
-    v.loopsLeft = loops < 1 ? 0 : loops;
-    v.speed = speed;
-    v.volume = volume;
-    v.pan = pan;
-    v.started = ++k.starts;
+    if (slot >= 0) {
+      KitVoice& v = k.voices[slot];
+      v.state = kVoicePlaying;
+      v.kept = sound ? -1 : 0;
+      v.wave = &w->wave;
+      v.loopsLeft = loops < 1 ? 0 : loops;
+      v.speed = speed;
+      v.volume = volume;
+      v.pan = pan;
+      v.started = ++k.starts;
+    }
   }
+  if (slot < 0) return fail("every voice is busy");
   if (sound) *sound = voiceHandle(slot);
   return -1;
 }
@@ -308,12 +310,14 @@ int32_t kitCreateSound(int32_t wave, int32_t* sound) {
   {
     DeviceLock lock;
     slot = claimVoice();
-    if (slot < 0) return fail("every voice is busy");
-    KitVoice& v = k.voices[slot];
-    v.state = kVoiceIdle;
-    v.kept = -1;
-    v.wave = &w->wave;
+    if (slot >= 0) {
+      KitVoice& v = k.voices[slot];
+      v.state = kVoiceIdle;
+      v.kept = -1;
+      v.wave = &w->wave;
+    }
   }
+  if (slot < 0) return fail("every voice is busy");
   *sound = voiceHandle(slot);
   return -1;
 }

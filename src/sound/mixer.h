@@ -8,7 +8,8 @@
 struct KitWave {
   const int16_t* samples = nullptr;
   // Frames that may be played. The mix reads it afresh in every block, so a wave that is still
-  // being filled can grow under the device lock while it plays.
+  // being filled can grow under the device lock while it plays (into room reserved beforehand:
+  // samples must not move while a voice plays it).
   int64_t frames = 0;
 };
 

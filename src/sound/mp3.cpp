@@ -219,8 +219,9 @@ int32_t decodeMp3(const uint8_t* data, size_t size, KitPcm& out) {
 
   // Junk can hold a few chance frame headers; a real stream is made of frames.
   if (framesSeen == 0 || framedBytes * 2 < streamBytes) return fail(out, "no MPEG audio found");
-  // A frame lost to damage is not a cut: the file's own length tells, when the tag gives it.
-  if (tag.bytes > 0 ? static_cast<int64_t>(streamBytes) < tag.bytes
+  // A frame lost to damage is not a cut: the file's length tells, when the tag gives the length
+  // it was written with. Encoders differ on whether that counts tags, so the whole file counts.
+  if (tag.bytes > 0 ? static_cast<int64_t>(size) < tag.bytes
                     : tag.frames > 0 && framesSeen < tag.frames) {
     return fail(out, "the stream is cut short");
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -11,8 +12,10 @@ namespace {
 constexpr int32_t kZeroCrossings = 24;
 constexpr double kPassBand = 0.945;
 constexpr double kKaiserBeta = 8.0;
-// Kernel table points per zero crossing; the kernel between them is interpolated.
-constexpr int32_t kTableSteps = 256;
+// Rate pairs with at most this many distinct source phases get exact per-phase weights (every
+// common rate does); others interpolate a finely sampled kernel.
+constexpr int64_t kMostPhases = 4096;
+constexpr int32_t kTableSteps = 512;
 
 double besselI0(double x) {
   double sum = 1.0, term = 1.0;
@@ -24,20 +27,33 @@ double besselI0(double x) {
   return sum;
 }
 
-// The windowed sinc from 0 to kZeroCrossings zero crossings, with one guard point.
+// The Kaiser-windowed sinc, s in zero crossings from its centre.
+double kernel(double s) {
+  s = std::fabs(s);
+  if (s >= kZeroCrossings) return 0.0;
+  const double u = s / kZeroCrossings;
+  const double sinc = s == 0.0 ? 1.0 : std::sin(std::numbers::pi * s) / (std::numbers::pi * s);
+  return sinc * besselI0(kKaiserBeta * std::sqrt(1.0 - u * u)) / besselI0(kKaiserBeta);
+}
+
+// The kernel from 0 to kZeroCrossings, kTableSteps points per crossing, with one guard point.
 const std::vector<float>& kernelTable() {
   static const std::vector<float> table = [] {
     std::vector<float> t(kZeroCrossings * kTableSteps + 2, 0.0f);
-    const double norm = besselI0(kKaiserBeta);
     for (int32_t i = 0; i <= kZeroCrossings * kTableSteps; ++i) {
-      const double s = static_cast<double>(i) / kTableSteps;
-      const double u = s / kZeroCrossings;
-      const double sinc = i == 0 ? 1.0 : std::sin(std::numbers::pi * s) / (std::numbers::pi * s);
-      t[i] = static_cast<float>(sinc * besselI0(kKaiserBeta * std::sqrt(1.0 - u * u)) / norm);
+      t[i] = static_cast<float>(kernel(static_cast<double>(i) / kTableSteps));
     }
     return t;
   }();
   return table;
+}
+
+// One channel as floats with half frames of silence before and after it.
+std::vector<float> paddedChannel(const KitPcm& in, int32_t channel, int64_t half) {
+  const int64_t frames = pcmFrames(in);
+  std::vector<float> out(static_cast<size_t>(frames + 2 * half + 1), 0.0f);
+  for (int64_t i = 0; i < frames; ++i) out[half + i] = in.samples[i * 2 + channel];
+  return out;
 }
 
 }  // namespace
@@ -67,36 +83,62 @@ int32_t resample(const KitPcm& in, int32_t outRate, KitPcm& out) {
     return -1;
   }
 
-  const std::vector<float>& table = kernelTable();
   // Going down in rate, the cut-off follows the new Nyquist frequency and the kernel widens.
   const double cutoff =
       kPassBand * (outRate < inRate ? static_cast<double>(outRate) / inRate : 1.0);
   const double reach = kZeroCrossings / cutoff;  // half width in source frames
-  const double tableScale = cutoff * kTableSteps;
-  const int16_t* src = in.samples.data();
+  const int64_t half = static_cast<int64_t>(reach) + 1;
+  const int64_t taps = 2 * half + 1;
+  // Output frame j sits at source frame j * inRate / outRate = (j * up) / down exactly: its
+  // whole part and one of down phases.
+  const int64_t common = std::gcd(inRate, outRate);
+  const int64_t up = inRate / common;
+  const int64_t down = outRate / common;
+  const std::vector<float> left = paddedChannel(in, 0, half);
+  const std::vector<float> right = paddedChannel(in, 1, half);
+
+  std::vector<float> phases;
+  if (down <= kMostPhases) {
+    phases.resize(static_cast<size_t>(down * taps));
+    for (int64_t p = 0; p < down; ++p) {
+      const double frac = static_cast<double>(p) / down;
+      for (int64_t k = 0; k < taps; ++k) {
+        phases[p * taps + k] = static_cast<float>(cutoff * kernel((frac + half - k) * cutoff));
+      }
+    }
+  }
+  const std::vector<float>& table = kernelTable();
+  std::vector<float> weights(static_cast<size_t>(taps));
 
   std::vector<int16_t> result(static_cast<size_t>(outFrames) * 2);
   for (int64_t j = 0; j < outFrames; ++j) {
-    // Source position j * inRate / outRate, kept exact as a whole part and a fraction.
-    const int64_t numerator = j * inRate;
-    const int64_t whole = numerator / outRate;
-    const double frac = static_cast<double>(numerator % outRate) / outRate;
-    int64_t first = whole - static_cast<int64_t>(std::floor(reach - frac));
-    int64_t last = whole + static_cast<int64_t>(std::floor(reach + frac));
-    if (first < 0) first = 0;
-    if (last > inFrames - 1) last = inFrames - 1;
-    double left = 0.0, right = 0.0;
-    for (int64_t i = first; i <= last; ++i) {
-      const double at = std::fabs(static_cast<double>(whole - i) + frac) * tableScale;
-      const int32_t k = static_cast<int32_t>(at);
-      if (k >= kZeroCrossings * kTableSteps) continue;
-      const double f = at - k;
-      const double w = table[k] + (table[k + 1] - table[k]) * f;
-      left += w * src[i * 2];
-      right += w * src[i * 2 + 1];
+    const int64_t whole = j * up / down;
+    const int64_t phase = j * up % down;
+    const float* w = nullptr;
+    if (!phases.empty()) {
+      w = &phases[phase * taps];
+    } else {
+      const double frac = static_cast<double>(phase) / down;
+      for (int64_t k = 0; k < taps; ++k) {
+        const double at = std::fabs((frac + half - k) * cutoff) * kTableSteps;
+        const int64_t i = static_cast<int64_t>(at);
+        weights[k] =
+            i >= kZeroCrossings * kTableSteps
+                ? 0.0f
+                : static_cast<float>(cutoff * (table[i] + (table[i + 1] - table[i]) * (at - i)));
+      }
+      w = weights.data();
     }
-    result[j * 2] = pcmFromFloat(left * cutoff / 32768.0);
-    result[j * 2 + 1] = pcmFromFloat(right * cutoff / 32768.0);
+    // Taps start half frames before the source position, which the padding makes frame whole.
+    const float* l = &left[whole];
+    const float* r = &right[whole];
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (int64_t k = 0; k < taps; ++k) {
+      sumLeft += w[k] * l[k];
+      sumRight += w[k] * r[k];
+    }
+    result[j * 2] = pcmFromFloat(sumLeft / 32768.0);
+    result[j * 2 + 1] = pcmFromFloat(sumRight / 32768.0);
   }
   out.samples = std::move(result);
   out.rate = outRate;

@@ -8,6 +8,8 @@
 #include "game/game.h"
 #include "objects/enemy.h"
 #include "paths/path_node.h"
+#include "runtime/collision.h"
+#include "runtime/kind_registry.h"
 #include "runtime/object_list.h"
 
 namespace {
@@ -30,10 +32,12 @@ std::vector<const CEnemy*> spawnedEnemies() {
 class AttackTest : public testing::Test {
  protected:
   void SetUp() override {
+    groupsInit(game.collisionGroups);
     enemy_.size = IntPair(16, 16);
     enemy_.armor = 1;
-    enemy_.maxVelocity = 100.0;
-    enemy_.acceleration = 100.0;
+    // Slow enough that no spawned enemy reaches the end of its path during a test.
+    enemy_.maxVelocity = 1.0;
+    enemy_.acceleration = 1.0;
     second_.x = 40.0;
     second_.y = 300.0;
     first_.x = 40.0;
@@ -50,11 +54,18 @@ class AttackTest : public testing::Test {
     word_.pathName = "swoop";
   }
   void TearDown() override {
-    releaseAll(game.releaseList);
+    clearWorld();
+    groupsRelease(game.collisionGroups);
+    clearPrototypeTable(game.attackWordPrototypes);
+  }
+
+  static void clearWorld() {
     listClear(game.updateList);
     listClear(game.drawList);
-    listClear(game.lateUpdateList);
-    clearPrototypeTable(game.attackWordPrototypes);
+    kindClear(game.kindRegistry);
+    releaseAll(game.releaseList);
+    groupsRelease(game.collisionGroups);
+    groupsInit(game.collisionGroups);
   }
 
   CEnemy enemy_;
@@ -127,10 +138,7 @@ TEST_F(AttackTest, EnemiesComeOneByOneAndTheAttackEnds) {
       }
     }
     EXPECT_EQ(attack, nullptr);
-    releaseAll(game.releaseList);
-    listClear(game.updateList);
-    listClear(game.drawList);
-    listClear(game.lateUpdateList);
+    clearWorld();
   }
 }
 
@@ -138,7 +146,7 @@ TEST_F(AttackTest, EveryEnemyStartsAtTheFirstNode) {
   word_.numEnemies = 2;
   word_.spawnDelay = 0.0;
   startAttack(&word_);
-  runUpdate(game.updateList, 0.0);
+  runUpdate(game.updateList, 0.01);
   const std::vector<const CEnemy*> enemies = spawnedEnemies();
   ASSERT_FALSE(enemies.empty());
   EXPECT_EQ(enemies[0]->pathOffset, Vec2(0.0, 0.0));

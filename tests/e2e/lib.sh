@@ -13,8 +13,8 @@
 # Functions (all print what they do on failure; none exits except e2e_die and e2e_finish):
 #   e2e_begin NAME         set up E2E_TMP (removed at exit) and E2E_ARTIFACTS
 #                          ("$MARUK_BUILD/e2e-artifacts/NAME"); installs the clean-up trap.
-#   e2e_xvfb [SCREEN]      start Xvfb (default 1024x768x24, -nolisten tcp -br) on a display it
-#                          picks itself; exports DISPLAY.
+#   e2e_xvfb [SCREEN]      start Xvfb (default 1024x768x24, -nolisten tcp -br -noreset) on a
+#                          display it picks itself; exports DISPLAY.
 #   e2e_openbox            start the openbox window manager and wait until it manages the screen.
 #   e2e_stop_openbox       stop it again.
 #   e2e_launch CMD [ARG..] start a program: stdin from a pipe (e2e_send), stdout and stderr in
@@ -94,6 +94,7 @@ e2e_untrack() {
 }
 
 e2e_save_artifacts() {
+  rm -rf "$E2E_ARTIFACTS"
   mkdir -p "$E2E_ARTIFACTS" || return
   cp "$E2E_TMP"/*.png "$E2E_TMP"/*.out "$E2E_TMP"/*.err "$E2E_TMP"/*.log "$E2E_ARTIFACTS"/ \
     2>/dev/null
@@ -131,7 +132,10 @@ e2e_check() {
 
 e2e_xvfb() {
   local screen=${1:-1024x768x24} fdfile="$E2E_TMP/display" n
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
+  # -noreset: the server would otherwise reset whenever its last client leaves, and refuse the
+  # next one for a moment.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br -noreset 3>"$fdfile" \
+    2>"$E2E_TMP/xvfb.log" &
   e2e_track $!
   for ((n = 0; n < 100; n++)); do
     [ -s "$fdfile" ] && break

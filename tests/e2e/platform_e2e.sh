@@ -45,6 +45,17 @@ for ((i = 0; i < ${#KEYS[@]}; i += 2)); do
     key_reads_as "${KEYS[i]}" "${KEYS[i + 1]}"
 done
 
+held_through_repeats() {
+  e2e_mark
+  e2e_hold a 1.3  # auto-repeat starts after about 660 ms
+  e2e_expect '^keys 30$' 3 && e2e_expect '^keys -$' 3 || return 1
+  local changes
+  changes=$(tail -n +"$((E2E_MARK - 1))" "$E2E_OUT" | grep -c '^keys')
+  [ "$changes" = 2 ] || { echo "  $changes key changes for one long press"; return 1; }
+}
+e2e_check "a key held through auto-repeat reads held once and is released once" \
+  held_through_repeats
+
 both_ctrls() {
   e2e_mark
   xdotool keydown Control_L

@@ -9,6 +9,7 @@
 //   wait            platWaitKey, then "waited"
 //   sleep MS        platSleep, then "slept <ms> <measured ms>"
 //   timer           "timer <seconds>"
+//   mouse           "pointer <x> <y> <buttons>", whether it changed or not
 //   beep            platBeep, then "beeped"
 //   pad attach | pad detach | pad button NAME 0|1 | pad axis NAME VALUE   then "pad ok|failed"
 #include <poll.h>
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
         std::printf("slept %d %.0f\n", ms, (platTimer() - start) * 1000.0);
       } else if (command == "timer") {
         std::printf("timer %.6f\n", platTimer());
+      } else if (command == "mouse") {
+        int32_t x = 0, y = 0, buttons = 0;
+        platMouseState(&x, &y, &buttons);
+        std::printf("pointer %d %d %d\n", x, y, buttons);
       } else if (command == "beep") {
         platBeep();
         std::printf("beeped\n");

@@ -21,7 +21,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$capture SDL_DISKAUDIODELAY=0 \
   "$probe" "$work/effect.wav" "$work/first.mp3" "$work/second.mp3" >"$work/events" \
   2>"$work/probe.err" || { echo "probe failed:"; cat "$work/probe.err"; exit 1; }
 bytes=$(stat -c %s "$capture")
-echo "capture: $bytes bytes ($(echo "scale=2; $bytes / 352800" | bc) s)"
+echo "capture: $bytes bytes ($(awk -v b="$bytes" 'BEGIN { printf "%.2f", b / 352800 }') s)"
 
 # When the probe made an event, in seconds of output: "before" or "after" it.
 before() { awk -v n="$1" '$2 == n { print $3 }' "$work/events"; }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "gfx/sprite_sheet.h"
+#include "gfx/screen.h"
 #include "map/map.h"
 #include "runtime/object_list.h"
 #include "support/temp_dir.h"
@@ -30,7 +30,7 @@ class LevelMapTest : public testing::Test {
     listClear(game.updateList);
     listClear(game.drawList);
     releaseAll(game.releaseList);  // destroys the maps
-    releaseSheets(game.screen);
+    closeScreen(game.screen);
     game.director = CDirector{};
   }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "gfx/sprite_sheet.h"
+#include "gfx/screen.h"
 #include "map/map.h"
 #include "support/temp_dir.h"
 
@@ -67,7 +67,7 @@ class LoadMapTest : public testing::Test {
   }
   void TearDown() override {
     destroyMap(map_);
-    releaseSheets(game.screen);
+    closeScreen(game.screen);
     game.director = CDirector{};
   }
 

@@ -67,11 +67,16 @@ TEST_F(Kit, AFireAndForgetPlayIsMixedOnceAndFreesItsVoice) {
   EXPECT_EQ(scriptAudioLockDepth(), 0);
   const std::vector<float> left = leftSteps(150);
   for (size_t f = 0; f < left.size(); ++f) ASSERT_FLOAT_EQ(left[f], f < 100 ? 1000.0f : 0.0f) << f;
-  // Its voice is free again: all 64 can be had.
+  // Its voice is free again: all 64 can be had, and held voices are never taken over.
   for (int32_t i = 0; i < 64; ++i) {
     int32_t sound = -1;
     ASSERT_TRUE(kitCreateSound(wave, &sound)) << i;
   }
+  int32_t sound = 5;
+  EXPECT_FALSE(kitCreateSound(wave, &sound));
+  EXPECT_EQ(sound, -1);
+  EXPECT_FALSE(kitPlayWave(wave, 1, 1.0f, 1.0f, 0.0f, nullptr));
+  EXPECT_STRNE(kitLastError(), "");
 }
 
 TEST_F(Kit, AFullVoiceTableGivesUpTheOldestOneShotNeverALoopOrAHeldVoice) {

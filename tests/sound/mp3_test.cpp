@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"noise", noise(20000)},
                     BadCase{"text", std::vector<uint8_t>(3000, 'a')},
                     BadCase{"syncBytes", std::vector<uint8_t>(3000, 0xFF)},
+                    BadCase{"aWaveFile", readBytes(soundFixture("sweep44.wav"))},
                     BadCase{"rateChange", joined("sweep44_cbr.mp3", "sweep22_mono.mp3")}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 

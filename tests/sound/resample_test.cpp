@@ -69,7 +69,7 @@ TEST_P(ResampleTone, ComesOutAsTheSameToneAtTheNewRate) {
 INSTANTIATE_TEST_SUITE_P(Rates, ResampleTone,
                          testing::Values(ToneCase{22050, 1000.0}, ToneCase{22050, 9000.0},
                                          ToneCase{48000, 5000.0}, ToneCase{8000, 440.0},
-                                         ToneCase{96000, 15000.0}));
+                                         ToneCase{96000, 15000.0}, ToneCase{44099, 5000.0}));
 
 TEST(Resample, TonesAboveTheNewNyquistFrequencyAreRemoved) {
   KitPcm out;

@@ -33,7 +33,8 @@ inline void putLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
 }
 
 inline void putTag(std::vector<uint8_t>& out, const char* tag) {
-  out.insert(out.end(), tag, tag + 4);
+  // Byte by byte: a range insert into an empty vector trips a false overflow warning at -O2.
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 struct WavFormat {

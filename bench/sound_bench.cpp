@@ -1,0 +1,140 @@
+// What loading music costs (a whole track is decoded when it is loaded) and what one mixed
+// block costs, and that mixing never allocates.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "sound/kit.h"
+#include "sound/mixer.h"
+#include "sound/mp3.h"
+#include "sound/resample.h"
+
+namespace {
+std::atomic<int64_t> allocations{0};
+}  // namespace
+
+// Counts every allocation of the program. Out of line, or GCC sees free() meet operator new.
+[[gnu::noinline]] void* operator new(size_t size) {
+  ++allocations;
+  void* p = std::malloc(size ? size : 1);
+  if (!p) std::abort();
+  return p;
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+// A 60 s, 44.1 kHz stereo track at 160 kbps, made once with sox and lame: pink noise under a
+// chord, which costs the decoder more than a plain tone would.
+struct TrackFile {
+  std::string path;
+  TrackFile() {
+    const std::string file = "/tmp/maruk_bench_track_" + std::to_string(getpid()) + ".mp3";
+    const std::string command =
+        "sox -q -n -r 44100 -c 2 -b 16 -t wav - synth 60 pinknoise synth 60 sine mix 220 "
+        "synth 60 sine mix 330 gain -12 | lame --quiet -b 160 - " +
+        file;
+    if (std::system(command.c_str()) == 0) path = file;
+  }
+  ~TrackFile() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+};
+
+const std::string& trackFile() {
+  static const TrackFile track;
+  return track.path;
+}
+
+std::vector<uint8_t> trackBytes() {
+  std::ifstream in(trackFile(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_DecodeMp3Track60s(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = trackBytes();
+  if (bytes.empty()) {
+    state.SkipWithError("could not make the track with sox and lame");
+    return;
+  }
+  for (auto _ : state) {
+    KitPcm pcm;
+    benchmark::DoNotOptimize(decodeMp3(bytes.data(), bytes.size(), pcm));
+    if (pcmFrames(pcm) != 60 * 44100) state.SkipWithError("wrong length");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_DecodeMp3Track60s)->Unit(benchmark::kMillisecond);
+
+// The whole load the game waits for: file, decoding and the wave table.
+void BM_LoadMp3Track60s(benchmark::State& state) {
+  if (trackFile().empty()) {
+    state.SkipWithError("could not make the track with sox and lame");
+    return;
+  }
+  for (auto _ : state) {
+    int32_t wave = -1;
+    if (!kitLoadMp3(trackFile().c_str(), &wave, "")) state.SkipWithError(kitLastError());
+    kitDestroyWave(wave);
+  }
+  kitExit();
+}
+BENCHMARK(BM_LoadMp3Track60s)->Unit(benchmark::kMillisecond);
+
+void BM_Resample22050To44100For10s(benchmark::State& state) {
+  KitPcm in;
+  in.rate = 22050;
+  in.samples.resize(22050 * 10 * 2);
+  for (size_t i = 0; i < in.samples.size(); ++i) {
+    in.samples[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000);
+  }
+  for (auto _ : state) {
+    KitPcm out;
+    benchmark::DoNotOptimize(resample(in, 44100, out));
+  }
+}
+BENCHMARK(BM_Resample22050To44100For10s)->Unit(benchmark::kMillisecond);
+
+// One device block with every voice busy, some off unit speed: the audio callback's work.
+void BM_MixBlock(benchmark::State& state) {
+  const int32_t frames = static_cast<int32_t>(state.range(0));
+  std::vector<int16_t> samples(44100 * 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i % 3000);
+  KitWave wave{samples.data(), 44100};
+  std::vector<KitVoice> voices(64);
+  for (size_t i = 0; i < voices.size(); ++i) {
+    voices[i].state = kVoicePlaying;
+    voices[i].wave = &wave;
+    voices[i].volume = 0.02f;
+    voices[i].speed = i % 4 == 0 ? 1.5f : 1.0f;
+  }
+  std::vector<float> out(static_cast<size_t>(frames) * 2);
+  const int64_t before = allocations;
+  for (auto _ : state) {
+    mixBlock(voices.data(), 64, out.data(), frames, 2, 1.0);
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations - before),
+                                                     benchmark::Counter::kAvgIterations);
+  state.counters["x realtime"] = benchmark::Counter(
+      static_cast<double>(frames) / 44100.0 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixBlock)->Arg(512)->Arg(2048);
+
+}  // namespace
+
+BENCHMARK_MAIN();
