@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "game/game.h"
@@ -25,6 +26,8 @@ void writeScratchFile(const std::string& relativePath, const uint8_t* data, size
 void openGameScreen() {
   initScreen(game.screen, IntPair(176, 240), 2, 0);
   openScreen(game.screen);
+  // Before the game record goes, so that the sheets of the store are freed, not lost.
+  std::atexit([] { closeScreen(game.screen); });
 }
 
 void startSoundKit() {

@@ -49,3 +49,12 @@ lame=(lame --quiet --noreplaygain)
 cp ../../tests/fixtures/sound/sweep22_mono.wav wav/
 cp ../../tests/fixtures/sound/sweep22_mono.mp3 ../../tests/fixtures/sound/sweep44_vbr.mp3 \
   ../../tests/fixtures/sound/sweep44_tagged.mp3 mp3/
+
+# The game's own smaller assets.
+assets=../../assets
+cp "$assets"/Graphics/{ebullet_iter0,option_iter2,ground_iter3,bullet_iter0,player_iter0}.bmp bmp/
+cp "$assets"/Sound/{laser1_iter1,laser2_iter1}.wav wav/
+head -c 8000 "$assets"/Sound/track01_iter1.mp3 >mp3/track01_iter1_head.mp3
+cp "$assets"/Data/*.txt data/
+cp "$assets"/Path/{path25,path27,loop_l,warden,zigzag}.path path/
+cp "$assets"/test_map_save_iter3_1.txt map/
