@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
+#include "gfx/scan_codes.h"
 #include "harness.h"
 #include "objects/controller.h"
 #include "objects/enemy.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kScanZ = 44;
 constexpr int kFrames = 40;
 constexpr double kFrameTime = 0.05;
 // Enough of each kind to meet in the air; a file may hold many more.

@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "game/run_loop.h"
+#include "gfx/scan_codes.h"
 #include "support/script.h"
 #include "support/script_audio.h"
 #include "support/temp_dir.h"
@@ -19,15 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int32_t kScanEsc = 1;
-constexpr int32_t kScanP = 25;
-constexpr int32_t kScanEnter = 28;
-constexpr int32_t kScanZ = 44;
-constexpr int32_t kScanUp = 72;
-constexpr int32_t kScanLeft = 75;
-constexpr int32_t kScanRight = 77;
-constexpr int32_t kScanDown = 80;
 
 constexpr int32_t kGameDemo = 1;
 constexpr int32_t kGamePlay = 2;
