@@ -79,6 +79,9 @@ void play() {
   }
   scriptSetKey(kScanZ, false);
   resetPlayfield(game);
+  // Two long steps carry every spark off the canvas, so the bursts' slots are free again.
+  stepParticles(game.particles, 1000.0);
+  stepParticles(game.particles, 1000.0);
 }
 
 }  // namespace

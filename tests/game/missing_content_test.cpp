@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +246,10 @@ std::vector<std::string> ownLinesWhere(bool (*kind)(const std::string&)) {
 
 bool noLine(const std::string&) {
   return false;
+}
+
+void PrintTo(const Removal& removal, std::ostream* out) {
+  *out << removal.path << " removed";
 }
 
 class RemovalTest : public MissingContentTest, public testing::WithParamInterface<Removal> {};
