@@ -34,7 +34,7 @@ void startSoundKit() {
   kitStart(44100, 2, 3, 2048, -1);
 }
 
-void playAndDestroyWave(int32_t wave) {
+void playAndDestroyWave(int32_t wave, bool whole) {
   kitPlayWave(wave, 1, 1.0f, 1.0f, 0.0f, nullptr);
   int32_t music = -1;
   if (kitCreateSound(wave, &music)) {
@@ -42,6 +42,10 @@ void playAndDestroyWave(int32_t wave) {
     kitPlaySound(music, -1);
   }
   for (int i = 0; i < 3; ++i) scriptAudioPull(2048);
+  if (whole) {
+    kitFinishWave(wave);
+    scriptAudioPull(2048);
+  }
   kitDestroySound(music);
   kitDestroyWave(wave);
 }

@@ -16,5 +16,6 @@ void openGameScreen();
 // Starts the sound kit on the scripted audio device.
 void startSoundKit();
 // Plays a loaded wave as the game does (a one-shot voice and a looping one whose volume
-// changes), mixes a few blocks of it and destroys the wave again.
-void playAndDestroyWave(int32_t wave);
+// changes), mixes a few blocks of it and destroys the wave again: once it is whole, or at once,
+// while a track may still be decoding behind.
+void playAndDestroyWave(int32_t wave, bool whole);

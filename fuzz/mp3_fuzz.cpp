@@ -1,4 +1,6 @@
-// A music track from a hostile MP3 file, decoded whole into a wave by the sound kit and played.
+// A music track from a hostile MP3 file, loaded into a wave by the sound kit and played. A track
+// at the kit's rate goes on decoding behind the load: inputs of even length are played until
+// their wave is whole, odd ones are torn down while it may still grow.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +16,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeScratchFile("Sound/fuzz.mp3", data, size);
   int32_t wave = -1;
-  if (kitLoadMp3("Sound/fuzz.mp3", &wave, "")) playAndDestroyWave(wave);
+  if (kitLoadMp3("Sound/fuzz.mp3", &wave, "")) playAndDestroyWave(wave, size % 2 == 0);
   return 0;
 }

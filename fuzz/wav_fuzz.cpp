@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeScratchFile("Sound/fuzz.wav", data, size);
   int32_t wave = -1;
-  if (kitLoadWav("Sound/fuzz.wav", &wave)) playAndDestroyWave(wave);
+  if (kitLoadWav("Sound/fuzz.wav", &wave)) playAndDestroyWave(wave, true);
   return 0;
 }
