@@ -31,6 +31,11 @@ struct WaveSlot {
   bool used = false;
 };
 
+// Gives the samples' memory back: assigning {} would only empty the vector and keep it.
+void freeSamples(WaveSlot& w) {
+  std::vector<int16_t>().swap(w.samples);
+}
+
 struct Kit {
   bool running = false;
   int32_t channels = 2;
@@ -237,7 +242,7 @@ void kitExit() {
   for (int32_t i = 0; i < kVoices; ++i) freeVoice(i);
   for (auto& w : k.waves) {
     if (!w->used) continue;
-    w->samples = {};
+    freeSamples(*w);
     w->wave = KitWave{};
     w->used = false;
     w->generation = nextGeneration(w->generation, kWaveGenerations);
@@ -261,7 +266,7 @@ int32_t kitDestroyWave(int32_t wave) {
       if (kit().voices[i].wave == &w->wave) freeVoice(i);
     }
   }
-  w->samples = {};
+  freeSamples(*w);
   w->wave = KitWave{};
   w->used = false;
   w->generation = nextGeneration(w->generation, kWaveGenerations);
