@@ -36,6 +36,11 @@ struct WaveSlot {
   bool used = false;
 };
 
+// Gives the samples' memory back: assigning {} would only empty the vector and keep it.
+void freeSamples(WaveSlot& w) {
+  std::vector<int16_t>().swap(w.samples);
+}
+
 struct Kit {
   bool running = false;
   int32_t channels = 2;
@@ -205,7 +210,7 @@ int32_t storePcm(const std::string& name, KitPcm& pcm, int32_t* wave) {
 void releaseWave(WaveSlot& w) {
   if (w.decoder) waveDecoderStop(*w.decoder);
   w.decoder.reset();
-  w.samples = {};
+  freeSamples(w);
   w.wave.samples = nullptr;
   w.wave.frames.store(0);
   w.wave.growing.store(0);

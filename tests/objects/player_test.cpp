@@ -143,6 +143,24 @@ TEST_F(PlayerTest, TheShieldTakesHitsFirstAndLosesTheExcess) {
   EXPECT_EQ(ship->armor, -995);
 }
 
+TEST(PlayerHit, ArmorStopsAtTheEndsOfItsRange) {
+  // Enemies deal their own armor, which a data file may set to anything.
+  const struct {
+    int32_t armor, damage, after;
+  } cases[] = {
+      {-2147483637, 2147483647, INT32_MIN},
+      {INT32_MIN, 1, INT32_MIN},
+      {5, INT32_MIN, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    CPlayer ship;
+    ship.shield = 0;
+    ship.armor = c.armor;
+    onPlayerHit(&ship, kGroupEnemies, c.damage);
+    EXPECT_EQ(ship.armor, c.after) << c.armor << " " << c.damage;
+  }
+}
+
 TEST_F(PlayerTest, ControllersAreChosenByExactNameAndANewOneRetiresTheOld) {
   CPlayer* ship = createPlayer();
   for (const char* name : {"Keyboard", "DEMO", "", "mouse"}) {

@@ -91,6 +91,18 @@ struct LowPass {
     low += f * band;
     return low;
   }
+  // Two steps a sample, for cutoffs up in the treble: at one step a sample the filter turns
+  // unstable above about 7.5 kHz and its output blows up.
+  double runTwice(double in, double cutoff, double resonance) {
+    double f = 2 * std::sin(kPi * std::min(cutoff, kRate * 0.22) / (2 * kRate));
+    double q = 1.0 / std::max(resonance, 0.5);
+    for (int step = 0; step < 2; ++step) {
+      double high = in - low - q * band;
+      band += f * high;
+      low += f * band;
+    }
+    return low;
+  }
 };
 
 // key=value parameters with defaults, complaining about keys nobody asked for.
@@ -171,14 +183,18 @@ void renderLayer(const Layer& l, std::vector<float>& out) {
   const size_t start = static_cast<size_t>(l.delay * kRate);
   const size_t count = static_cast<size_t>(length * kRate);
   if (out.size() < start + count) out.resize(start + count, 0.0f);
+  // As in the music, only a layer that names a cutoff is filtered.
+  const bool filtered = l.cutoff < 20000 || l.cutoffEnd < 20000;
   for (size_t i = 0; i < count; ++i) {
     double t = static_cast<double>(i) / kRate;
     double u = t / length;
     double freq = l.expCurve ? l.f0 * std::pow(l.f1 / l.f0, u) : l.f0 + (l.f1 - l.f0) * u;
     freq *= 1.0 + l.vibratoDepth * std::sin(2 * kPi * l.vibratoRate * t);
     double env = t < l.attack ? t / l.attack : std::pow(1.0 - (t - l.attack) / l.decay, 2.0);
-    double cutoff = l.cutoff * std::pow(l.cutoffEnd / l.cutoff, u);
-    double s = filter.run(osc.step(freq, l.duty + (l.dutyEnd - l.duty) * u), cutoff, l.resonance);
+    double s = osc.step(freq, l.duty + (l.dutyEnd - l.duty) * u);
+    if (filtered) {
+      s = filter.runTwice(s, l.cutoff * std::pow(l.cutoffEnd / l.cutoff, u), l.resonance);
+    }
     out[start + i] += static_cast<float>(s * env * l.volume);
   }
 }
@@ -604,7 +620,10 @@ bool buildEffects(const std::string& sourceFile, const std::string& soundFolder)
     for (size_t i = 0; i < fade; ++i) {
       samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
-    for (float& s : samples) s = static_cast<float>(std::tanh(s));
+    for (float& s : samples) {
+      if (!std::isfinite(s)) return fail("effect " + name + " does not stay finite");
+      s = static_cast<float>(std::tanh(s));
+    }
     bool ok = writeBytes(soundFolder + "/" + name + ".wav", encodeWav(samples, 1));
     name.clear();
     samples.clear();
