@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the suite, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end runs, fuzz smoke runs
-# and a short benchmark run.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the sound tests under ThreadSanitizer
+# (music decodes on threads of its own), the end-to-end runs, fuzz smoke runs and a short
+# benchmark run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -10,6 +11,7 @@ jobs=$(nproc)
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE=ON
+TARGET=maruk_tests bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE_THREAD=ON
 if [ -f fuzz/CMakeLists.txt ]; then
   bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUK_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
@@ -18,4 +20,9 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|fuzz|bench'
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+  -R 'Kit|Mixer|Mp3|SoundSystem'
 ctest --test-dir build --output-on-failure -j "$jobs"
+if [ -f fuzz/CMakeLists.txt ]; then
+  ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+fi

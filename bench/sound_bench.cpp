@@ -1,10 +1,12 @@
-// What loading music costs (a whole track is decoded when it is loaded) and what one mixed
-// block costs, and that mixing never allocates.
+// What loading music costs (what the game waits for, and what the decoder's thread does after
+// that) and what one mixed block costs, and that mixing never allocates.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "sound/mixer.h"
 #include "sound/mp3.h"
 #include "sound/resample.h"
+#include "sound/wave_decoder.h"
 
 namespace {
 std::atomic<int64_t> allocations{0};
@@ -79,7 +82,7 @@ void BM_DecodeMp3Track60s(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMp3Track60s)->Unit(benchmark::kMillisecond);
 
-// The whole load the game waits for: file, decoding and the wave table.
+// What the game waits for when it loads the track: the file, its first frames and the wave.
 void BM_LoadMp3Track60s(benchmark::State& state) {
   if (trackFile().empty()) {
     state.SkipWithError("could not make the track with sox and lame");
@@ -88,11 +91,82 @@ void BM_LoadMp3Track60s(benchmark::State& state) {
   for (auto _ : state) {
     int32_t wave = -1;
     if (!kitLoadMp3(trackFile().c_str(), &wave, "")) state.SkipWithError(kitLastError());
+    state.PauseTiming();
     kitDestroyWave(wave);
+    state.ResumeTiming();
   }
   kitExit();
 }
 BENCHMARK(BM_LoadMp3Track60s)->Unit(benchmark::kMillisecond);
+
+// What the background decoder reports, on its own thread, of one load at a time.
+struct DecodeLog {
+  using Clock = std::chrono::steady_clock;
+  static constexpr int32_t kMost = 1 << 14;
+  static inline std::atomic<int32_t> count = 0;
+  static inline Clock::time_point when[kMost];
+  static inline int64_t frames[kMost];
+
+  static void hook(int64_t playable, const std::atomic<bool>&) {
+    const int32_t i = count;
+    if (i >= kMost) return;
+    when[i] = Clock::now();
+    frames[i] = playable;
+    count = i + 1;
+  }
+};
+
+// The music the game ships, loaded as the game loads it. The benchmark's time is the wait for
+// kitLoadMp3 to return; "whole ms" is from its start until the last frame is decoded; "lead ms"
+// is the least, over the decoding, of how far the decoded sound reaches beyond what a voice
+// started at the return has played by then (it plays in real time); "x realtime" is the
+// decoder's pace over the whole track.
+void BM_LoadShippedTrack(benchmark::State& state, const char* name) {
+  const std::string file = std::string(MARUK_SOURCE_DIR) + "/assets/Sound/" + name;
+  using Clock = DecodeLog::Clock;
+  setKitDecodeHook(DecodeLog::hook);
+  double whole = 0, lead = 1e9, pace = 0;
+  for (auto _ : state) {
+    DecodeLog::count = 0;
+    const Clock::time_point start = Clock::now();
+    int32_t wave = -1;
+    if (!kitLoadMp3(file.c_str(), &wave, "")) {
+      state.SkipWithError(kitLastError());
+      break;
+    }
+    const Clock::time_point returned = Clock::now();
+    const int64_t atReturn = kitWaveFrames(wave);
+    kitFinishWave(wave);
+    const Clock::time_point done = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(returned - start).count());
+    whole += std::chrono::duration<double>(done - start).count();
+    const int64_t frames = kitWaveFrames(wave);
+    pace +=
+        static_cast<double>(frames) / 44100.0 / std::chrono::duration<double>(done - start).count();
+    double least = static_cast<double>(atReturn) / 44100.0;
+    for (int32_t i = 0; i < DecodeLog::count && DecodeLog::frames[i] < frames; ++i) {
+      const double played = std::chrono::duration<double>(DecodeLog::when[i] - returned).count();
+      least = std::min(least, static_cast<double>(DecodeLog::frames[i]) / 44100.0 - played);
+    }
+    lead = std::min(lead, least);
+    kitDestroyWave(wave);
+  }
+  setKitDecodeHook(nullptr);
+  kitExit();
+  const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["whole ms"] = whole / n * 1000.0;
+  state.counters["lead ms"] = lead * 1000.0;
+  state.counters["x realtime"] = pace / n;
+}
+// Each load is timed for about a millisecond but decodes for far longer: a fixed count of them.
+BENCHMARK_CAPTURE(BM_LoadShippedTrack, menu, "track04_iter3.mp3")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadShippedTrack, level, "track01_iter1.mp3")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Resample22050To44100For10s(benchmark::State& state) {
   KitPcm in;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/class_keys.h"
 #include "data/class_registry.h"
 #include "data/enemy_prototypes.h"
 #include "data/text_number.h"
@@ -20,28 +21,58 @@ void destroyAttackWord(void* record) {
   delete static_cast<CAttackWord*>(record);
 }
 
+enum AttackWordKey : int32_t {
+  kName,
+  kNumEnemies,
+  kSpawnDelay,
+  kEnemyPrototypeName,
+  kPathName,
+  kOffsetX,
+  kOffsetY,
+  kKeyCount
+};
+
+constexpr CClassKey kKeys[] = {
+    {"name", kKeyText},         {"numenemies", kKeyNumber},
+    {"spawndelay", kKeyNumber}, {"enemyprototypename", kKeyText},
+    {"pathname", kKeyPath},     {"offset_x", kKeyNumber},
+    {"offset_y", kKeyNumber},
+};
+static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
+
 }  // namespace
+
+const CClassKeys kAttackWordKeys = {kKeys, kKeyCount};
 
 const CRecordClass kAttackWordClass = {makeAttackWord, attackWordName, destroyAttackWord};
 
 int32_t attackWordFieldSetter(void* record, const std::string& key, const std::string& value) {
   auto* word = static_cast<CAttackWord*>(record);
-  const std::string k = lowerCase(key);
-  if (k == "name") {
-    word->name = value;
-  } else if (k == "numenemies") {
-    word->numEnemies = floorToInt(textToNumber(value));
-  } else if (k == "spawndelay") {
-    word->spawnDelay = textToNumber(value);
-  } else if (k == "enemyprototypename") {
-    word->enemyPrototypeName = value;
-  } else if (k == "pathname") {
-    word->path = getPath(game.paths, value);
-    word->pathName = value;
-  } else if (k == "offset_x") {
-    word->offset.x = std::floor(textToNumber(value));
-  } else if (k == "offset_y") {
-    word->offset.y = std::floor(textToNumber(value));
+  switch (findClassKey(kAttackWordKeys, key)) {
+    case kName:
+      word->name = value;
+      break;
+    case kNumEnemies:
+      word->numEnemies = floorToInt(textToNumber(value));
+      break;
+    case kSpawnDelay:
+      word->spawnDelay = textToNumber(value);
+      break;
+    case kEnemyPrototypeName:
+      word->enemyPrototypeName = value;
+      break;
+    case kPathName:
+      word->path = getPath(game.paths, value);
+      word->pathName = value;
+      break;
+    case kOffsetX:
+      word->offset.x = std::floor(textToNumber(value));
+      break;
+    case kOffsetY:
+      word->offset.y = std::floor(textToNumber(value));
+      break;
+    default:
+      break;
   }
   return -1;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/class_keys.h"
 #include "data/prototype_file.h"
 #include "gfx/geometry.h"
 
@@ -25,6 +26,8 @@ struct CAttackWord {
 };
 
 extern const CRecordClass kAttackWordClass;
+// The keys the setter knows, in the order it compares them.
+extern const CClassKeys kAttackWordKeys;
 int32_t attackWordFieldSetter(void* record, const std::string& key, const std::string& value);
 int32_t loadAttackWords(CPrototypeNode*& table, const std::string& fileName);
 const CAttackWord* findAttackWord(const CPrototypeNode* table, const std::string& name);

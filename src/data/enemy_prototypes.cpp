@@ -1,5 +1,6 @@
 #include "data/enemy_prototypes.h"
 
+#include "data/class_keys.h"
 #include "data/class_registry.h"
 #include "data/text_number.h"
 #include "data/weapon_prototypes.h"
@@ -18,41 +19,99 @@ void destroyEnemy(void* record) {
   delete static_cast<CEnemy*>(record);
 }
 
+enum EnemyKey : int32_t {
+  kName,
+  kArmor,
+  kDamage,
+  kWeapon,
+  kWidth,
+  kHeight,
+  kOffsetX,
+  kOffsetY,
+  kSpriteSheet,
+  kSpriteSheetX,
+  kSpriteSheetY,
+  kMaxVelocity,
+  kAcceleration,
+  kPoints,
+  kKeyCount
+};
+
+constexpr CClassKey kKeys[] = {
+    {"name", kKeyText},
+    {"armor", kKeyNumber},
+    {"damage", kKeyNumber},
+    {"weapon", kKeyText},
+    {"width", kKeyNumber},
+    {"height", kKeyNumber},
+    {"offset_x", kKeyNumber},
+    {"offset_y", kKeyNumber},
+    {"spritesheet", kKeySheet32},
+    {"spritesheet_x", kKeyNumber},
+    {"spritesheet_y", kKeyNumber},
+    {"max_velocity", kKeyNumber},
+    {"acceleration", kKeyNumber},
+    {"points", kKeyNumber},
+};
+static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
+
+int32_t floored(const std::string& value) {
+  return floorToInt(textToNumber(value));
+}
+
 }  // namespace
+
+const CClassKeys kEnemyKeys = {kKeys, kKeyCount};
 
 const CRecordClass kEnemyClass = {makeEnemy, enemyName, destroyEnemy};
 
 int32_t enemyFieldSetter(void* record, const std::string& key, const std::string& value) {
   auto* enemy = static_cast<CEnemy*>(record);
-  const std::string k = lowerCase(key);
-  if (k == "name") {
-    enemy->name = value;
-  } else if (k == "armor") {
-    enemy->armor = floorToInt(textToNumber(value));
-  } else if (k == "damage") {
-    enemy->damage = floorToInt(textToNumber(value));
-  } else if (k == "weapon") {
-    enemy->weaponName = value;
-  } else if (k == "width") {
-    enemy->size.x = floorToInt(textToNumber(value));
-  } else if (k == "height") {
-    enemy->size.y = floorToInt(textToNumber(value));
-  } else if (k == "offset_x") {
-    enemy->drawOffset.x = floorToInt(textToNumber(value));
-  } else if (k == "offset_y") {
-    enemy->drawOffset.y = floorToInt(textToNumber(value));
-  } else if (k == "spritesheet") {
-    enemy->sheet = loadSheet(game.screen, value, 5, 5);
-  } else if (k == "spritesheet_x") {
-    enemy->frame.x = floorToInt(textToNumber(value));
-  } else if (k == "spritesheet_y") {
-    enemy->frame.y = floorToInt(textToNumber(value));
-  } else if (k == "max_velocity") {
-    enemy->maxVelocity = textToNumber(value);
-  } else if (k == "acceleration") {
-    enemy->acceleration = textToNumber(value);
-  } else if (k == "points") {
-    enemy->points = floorToInt(textToNumber(value));
+  switch (findClassKey(kEnemyKeys, key)) {
+    case kName:
+      enemy->name = value;
+      break;
+    case kArmor:
+      enemy->armor = floored(value);
+      break;
+    case kDamage:
+      enemy->damage = floored(value);
+      break;
+    case kWeapon:
+      enemy->weaponName = value;
+      break;
+    case kWidth:
+      enemy->size.x = floored(value);
+      break;
+    case kHeight:
+      enemy->size.y = floored(value);
+      break;
+    case kOffsetX:
+      enemy->drawOffset.x = floored(value);
+      break;
+    case kOffsetY:
+      enemy->drawOffset.y = floored(value);
+      break;
+    case kSpriteSheet:
+      enemy->sheet = loadSheet(game.screen, value, 5, 5);
+      break;
+    case kSpriteSheetX:
+      enemy->frame.x = floored(value);
+      break;
+    case kSpriteSheetY:
+      enemy->frame.y = floored(value);
+      break;
+    case kMaxVelocity:
+      enemy->maxVelocity = textToNumber(value);
+      break;
+    case kAcceleration:
+      enemy->acceleration = textToNumber(value);
+      break;
+    case kPoints:
+      enemy->points = floored(value);
+      break;
+    default:
+      break;
   }
   return -1;
 }

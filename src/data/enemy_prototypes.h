@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "data/class_keys.h"
 #include "data/prototype_file.h"
 
 struct CEnemy;
 
 extern const CRecordClass kEnemyClass;
+// The keys the setter knows, in the order it compares them.
+extern const CClassKeys kEnemyKeys;
 int32_t enemyFieldSetter(void* record, const std::string& key, const std::string& value);
 int32_t loadEnemyPrototypes(CPrototypeNode*& table, const std::string& fileName);
 const CEnemy* findEnemyPrototype(const CPrototypeNode* table, const std::string& name);

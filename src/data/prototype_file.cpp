@@ -17,7 +17,7 @@ void skipByteOrderMark(std::string& bytes) {
 }  // namespace
 
 int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const std::string& tag,
-                          const CRecordClass& recordClass) {
+                          const CRecordClass& recordClass, const CRowObserver* observer) {
   if (table) clearPrototypeTable(table);
 
   std::string bytes;
@@ -25,16 +25,28 @@ int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const
   skipByteOrderMark(bytes);
   const std::vector<std::string> lines = splitLines(bytes);
 
+  auto tell = [observer](size_t index, CRowOutcome outcome, const CFieldList& fields,
+                         const void* record) {
+    if (observer)
+      observer->seen(observer->user, static_cast<int32_t>(index + 1), outcome, fields, record);
+  };
+
   CFieldList header = splitFields(lines.empty() ? std::string() : lines[0], "\t");
+  tell(0, kRowHeader, header, nullptr);
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.empty() || line[0] != 'x') continue;
+    if (line.empty() || line[0] != 'x') {
+      if (observer) tell(i, kRowSkipped, splitFields(line, "\t"), nullptr);
+      continue;
+    }
     void* record = recordClass.make();
     CFieldList fields = splitFields(line, "\t");
     if (applyRow(record, header, fields, tag)) {
       appendPrototype(table, record, recordClass.name(record), recordClass.destroy);
+      tell(i, kRowRead, fields, record);
     } else {
       recordClass.destroy(record);
+      tell(i, kRowDropped, fields, nullptr);
     }
     freeFields(fields);
   }

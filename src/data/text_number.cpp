@@ -14,9 +14,10 @@ bool isDigit(char c) {
 // Clamped so that an absurdly long exponent cannot overflow while it is read.
 constexpr long kExponentLimit = 100000;
 
-}  // namespace
-
-double textToNumber(const std::string& text) {
+// Reads the number at the start of text into value; the result is where reading stopped (0 when
+// there is no number, so leading spaces alone count as nothing read).
+size_t scanNumber(const std::string& text, double& value) {
+  value = 0.0;
   const size_t size = text.size();
   size_t at = 0;
   while (at < size && text[at] == ' ') ++at;
@@ -53,7 +54,7 @@ double textToNumber(const std::string& text) {
       ++at;
     }
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return 0;
 
   size_t end = at;
   long exponent = 0;
@@ -73,15 +74,31 @@ double textToNumber(const std::string& text) {
       end = e;
     }
   }
-  if (!significant) return negative ? -0.0 : 0.0;
+  if (!significant) {
+    value = negative ? -0.0 : 0.0;
+    return end;
+  }
 
-  double value = 0.0;
   const char* first = text.data() + mantissaStart;
   const auto result = std::from_chars(first, text.data() + end, value);
   if (result.ec == std::errc::result_out_of_range) {
     value = leadingPower + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
-  return negative ? -value : value;
+  if (negative) value = -value;
+  return end;
+}
+
+}  // namespace
+
+double textToNumber(const std::string& text) {
+  double value = 0.0;
+  scanNumber(text, value);
+  return value;
+}
+
+size_t numberLength(const std::string& text) {
+  double value = 0.0;
+  return scanNumber(text, value);
 }
 
 int32_t floorToInt(double value) {

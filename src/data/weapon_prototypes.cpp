@@ -1,5 +1,6 @@
 #include "data/weapon_prototypes.h"
 
+#include "data/class_keys.h"
 #include "data/class_registry.h"
 #include "data/text_number.h"
 #include "game/game.h"
@@ -17,23 +18,40 @@ void destroyWeapon(void* record) {
   delete static_cast<CWeapon*>(record);
 }
 
+enum WeaponKey : int32_t { kName, kIcon, kFiringSound, kReloadTime, kBullet, kKeyCount };
+
+constexpr CClassKey kKeys[] = {
+    {"name", kKeyText},         {"icon", kKeySheet16}, {"firingsound", kKeySound},
+    {"reloadtime", kKeyNumber}, {"bullet", kKeyText},
+};
+static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
+
 }  // namespace
+
+const CClassKeys kWeaponKeys = {kKeys, kKeyCount};
 
 const CRecordClass kWeaponClass = {makeWeapon, weaponName, destroyWeapon};
 
 int32_t weaponFieldSetter(void* record, const std::string& key, const std::string& value) {
   auto* weapon = static_cast<CWeapon*>(record);
-  const std::string k = lowerCase(key);
-  if (k == "name") {
-    weapon->name = value;
-  } else if (k == "icon") {
-    weapon->icon = loadSheet(game.screen, value, 4, 4);
-  } else if (k == "firingsound") {
-    if (!value.empty()) weapon->firingSound = loadEffect(game.sound, value);
-  } else if (k == "reloadtime") {
-    weapon->reloadTime = textToNumber(value);
-  } else if (k == "bullet") {
-    weapon->bulletName = value;
+  switch (findClassKey(kWeaponKeys, key)) {
+    case kName:
+      weapon->name = value;
+      break;
+    case kIcon:
+      weapon->icon = loadSheet(game.screen, value, 4, 4);
+      break;
+    case kFiringSound:
+      if (!value.empty()) weapon->firingSound = loadEffect(game.sound, value);
+      break;
+    case kReloadTime:
+      weapon->reloadTime = textToNumber(value);
+      break;
+    case kBullet:
+      weapon->bulletName = value;
+      break;
+    default:
+      break;
   }
   return -1;
 }

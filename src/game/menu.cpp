@@ -2,17 +2,12 @@
 
 #include "game/game.h"
 #include "gfx/platform.h"
+#include "gfx/scan_codes.h"
 #include "objects/body.h"
 #include "runtime/cursor.h"
 #include "runtime/key_edges.h"
 
 namespace {
-
-constexpr int32_t kScanEsc = 1;
-constexpr int32_t kScanEnter = 28;
-constexpr int32_t kScanZ = 44;
-constexpr int32_t kScanUp = 72;
-constexpr int32_t kScanDown = 80;
 
 constexpr int32_t kEntryCount = 4;
 constexpr int32_t kEntryPlay = 1;

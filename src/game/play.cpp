@@ -9,6 +9,7 @@
 #include "game/playfield.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
+#include "gfx/scan_codes.h"
 #include "objects/body.h"
 #include "objects/controller.h"
 #include "objects/option_formation.h"
@@ -17,9 +18,6 @@
 #include "runtime/trigger.h"
 
 namespace {
-
-constexpr int32_t kScanEsc = 1;
-constexpr int32_t kScanP = 25;
 
 // "Points:" and the score, built in one string that keeps its room from frame to frame.
 void drawScoreLine() {

@@ -9,12 +9,9 @@
 #include "game/game.h"
 #include "game/machines.h"
 #include "gfx/platform.h"
+#include "gfx/scan_codes.h"
 
 namespace {
-
-constexpr int32_t kScanCtrl = 29;
-constexpr int32_t kScanAlt = 56;
-constexpr int32_t kScanF4 = 62;
 
 bool held(int32_t scanCode) {
   return platKeyState(scanCode) != 0;

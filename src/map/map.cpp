@@ -14,23 +14,32 @@ constexpr double kScrollSpeed = 60.0;  // pixels per second
 constexpr int32_t kViewHeight = 240;
 constexpr int32_t kRowsDrawn = 16;
 
+}  // namespace
+
 // Frames per sheet row, rounded like every other number of the map (halves to even). A sheet that
 // failed to load or is narrower than one tile counts as one frame wide, so every tile number still
 // names a frame.
-int64_t framesPerRow(const CSpriteSheet* sheet) {
+int64_t tilesetColumns(const CSpriteSheet* sheet) {
   if (!sheet) return 1;
-  const int32_t k = roundToInt(sheet->imageWidth / static_cast<double>(kTileSize));
+  const int64_t k = roundToInt(sheet->imageWidth / static_cast<double>(kTileSize));
   return k < 1 ? 1 : k;
 }
 
-// Tile t is frame (t mod k, floor(t / k)). Negative numbers name no tile of the sheet: they
-// read as tile 0.
+// Negative numbers name no tile of the sheet: they read as tile 0.
 IntPair tileFrame(int32_t tile, int64_t k) {
   if (tile < 0) return IntPair(0, 0);
   return IntPair(static_cast<int32_t>(tile % k), static_cast<int32_t>(tile / k));
 }
 
-}  // namespace
+size_t nextTerrainNumber(const std::string& terrain, size_t at, std::string& piece) {
+  piece.clear();
+  at = terrain.find_first_not_of(' ', at);
+  if (at == std::string::npos) return std::string::npos;
+  size_t end = terrain.find(' ', at);
+  if (end == std::string::npos) end = terrain.size();
+  piece = terrain.substr(at, end - at);
+  return end;
+}
 
 CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset) {
   if (width <= 0 || height <= 0) return nullptr;
@@ -55,17 +64,15 @@ CMap* buildMap(const std::string& tilesetName, int32_t width, int32_t height,
 
 int32_t parseTerrain(CMap* map, const std::string& terrain) {
   if (!map) return 0;
-  const int64_t k = framesPerRow(map->tileset);
+  const int64_t k = tilesetColumns(map->tileset);
   size_t at = 0;
+  std::string piece;
   for (int32_t r = map->height - 1; r >= 0; --r) {
     for (int32_t c = 0; c < map->width; ++c) {
-      at = terrain.find_first_not_of(' ', at);
+      at = nextTerrainNumber(terrain, at, piece);
       if (at == std::string::npos) return -1;  // the text ran out: the rest stays (0, 0)
-      size_t end = terrain.find(' ', at);
-      if (end == std::string::npos) end = terrain.size();
-      const int32_t tile = roundToInt(textToNumber(terrain.substr(at, end - at)));
+      const int32_t tile = roundToInt(textToNumber(piece));
       map->cells[static_cast<size_t>(r) * map->width + c] = tileFrame(tile, k);
-      at = end;
     }
   }
   return -1;

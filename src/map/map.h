@@ -27,6 +27,13 @@ CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset);
 CMap* buildMap(const std::string& tilesetName, int32_t width, int32_t height,
                const std::string& terrain);
 int32_t parseTerrain(CMap* map, const std::string& terrain);
+// The piece of terrain text after the spaces from at on, up to the next space or the end: the
+// position after it, or npos (piece emptied) when only spaces are left.
+size_t nextTerrainNumber(const std::string& terrain, size_t at, std::string& piece);
+// Tiles across one row of the tileset (at least 1, also for a sheet that failed to load).
+int64_t tilesetColumns(const CSpriteSheet* tileset);
+// The frame of tile number t: (t mod k, floor(t / k)) for k columns; a negative number is tile 0.
+IntPair tileFrame(int32_t tile, int64_t columns);
 void scrollMap(CMap* map, double frameTime);
 void drawMap(CMap* map);
 void destroyMap(CMap* map);

@@ -1,9 +1,7 @@
 #include "map/map_file.h"
 
-#include <cctype>
-#include <fstream>
-#include <map>
-
+#include "data/lower_case.h"
+#include "data/text_file.h"
 #include "data/text_number.h"
 #include "director/director.h"
 #include "game/game.h"
@@ -11,79 +9,71 @@
 
 namespace {
 
-std::string lowerCase(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 std::string trimSpaces(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The key of a key line: the line up to a final ":" (trailing spaces ignored), lower-cased.
-// False for every other line.
-bool keyOf(const std::string& line, std::string& key) {
-  if (!line.empty() && line[0] == '\'') return false;
+}  // namespace
+
+int32_t mapKeyLine(const std::string& line, std::string& key) {
+  if (!line.empty() && line[0] == '\'') return 0;
   const size_t last = line.find_last_not_of(' ');
-  if (last == std::string::npos || line[last] != ':') return false;
+  if (last == std::string::npos || line[last] != ':') return 0;
   key = lowerCase(line.substr(0, last));
-  return true;
+  return -1;
 }
 
-// Every setting of the file, each value joined from its lines. A repeated key starts over, so
-// the last one wins.
-bool readSettings(const std::string& fileName, std::map<std::string, std::string>& settings) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return false;
-  std::string line;
-  std::string* value = nullptr;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+std::vector<CMapSetting> readMapSettings(const std::string& text) {
+  std::vector<CMapSetting> settings;
+  const std::vector<std::string> lines = splitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const auto number = static_cast<int32_t>(i + 1);
     std::string key;
-    if (keyOf(line, key)) {
-      value = &settings[key];
-      value->clear();
-    } else if (value && !line.empty() && line[0] == ' ') {
-      *value += line;
-      *value += ' ';
+    if (mapKeyLine(line, key)) {
+      settings.push_back(CMapSetting{key, std::string(), number, {}});
+    } else if (!settings.empty() && !line.empty() && line[0] == ' ') {
+      // Value lines after any other line still join the setting read last.
+      settings.back().value += line;
+      settings.back().value += ' ';
+      settings.back().valueLines.push_back(number);
     }
   }
-  for (auto& [key, text] : settings) text = trimSpaces(text);
-  return true;
+  for (CMapSetting& setting : settings) setting.value = trimSpaces(setting.value);
+  return settings;
 }
 
-std::string settingOf(const std::map<std::string, std::string>& settings, const char* key) {
-  const auto found = settings.find(key);
-  return found == settings.end() ? std::string() : found->second;
+std::string mapSetting(const std::vector<CMapSetting>& settings, const std::string& key) {
+  for (auto it = settings.rbegin(); it != settings.rend(); ++it) {
+    if (it->key == key) return it->value;
+  }
+  return std::string();
 }
-
-}  // namespace
 
 int32_t loadMap(const std::string& fileName, CMap** map) {
   if (map) *map = nullptr;
-  std::map<std::string, std::string> settings;
-  if (!map || !readSettings(fileName, settings)) return 0;
+  std::string bytes;
+  if (!map || !readFileBytes(fileName, bytes)) return 0;
+  const std::vector<CMapSetting> settings = readMapSettings(bytes);
 
-  const std::string tileset = settingOf(settings, "map.tileset");
-  const std::string terrain = settingOf(settings, "map.terrain");
-  const int32_t width = roundToInt(textToNumber(settingOf(settings, "map.width")));
-  const int32_t height = roundToInt(textToNumber(settingOf(settings, "map.height")));
-  if (width <= 0 || height <= 0 || tileset.empty() || terrain.empty()) return 0;
+  for (const CMapKey& key : kMapKeys) {
+    if (key.required && mapSetting(settings, key.key).empty()) return 0;
+  }
+  const int32_t width = roundToInt(textToNumber(mapSetting(settings, "map.width")));
+  const int32_t height = roundToInt(textToNumber(mapSetting(settings, "map.height")));
+  if (width <= 0 || height <= 0) return 0;
   // A grid this large is a broken file, not a level: refuse it before any memory is taken.
   if (static_cast<int64_t>(width) * height > kMaxMapCells) return 0;
 
-  const std::string difficulty = settingOf(settings, "ai.difficulty");
-  const std::string boss = settingOf(settings, "ai.boss");
-  const std::string enemies = settingOf(settings, "ai.enemies");
-  const std::string words = settingOf(settings, "ai.words");
-  if (difficulty.empty() || boss.empty() || enemies.empty() || words.empty()) return 0;
-
-  CMap* built = buildMap(tileset, width, height, terrain);
+  CMap* built = buildMap(mapSetting(settings, "map.tileset"), width, height,
+                         mapSetting(settings, "map.terrain"));
   if (!built) return 0;
-  setAiSettings(game.director, difficulty, boss, enemies, words);
-  built->header = settingOf(settings, "header");
+  setAiSettings(game.director, mapSetting(settings, "ai.difficulty"),
+                mapSetting(settings, "ai.boss"), mapSetting(settings, "ai.enemies"),
+                mapSetting(settings, "ai.words"));
+  built->header = mapSetting(settings, "header");
   *map = built;
   return -1;
 }

@@ -4,16 +4,11 @@
 
 #include "game/game.h"
 #include "gfx/platform.h"
+#include "gfx/scan_codes.h"
 #include "objects/player.h"
 #include "runtime/object_list.h"
 
 namespace {
-
-constexpr int32_t kScanLeft = 75;
-constexpr int32_t kScanRight = 77;
-constexpr int32_t kScanUp = 72;
-constexpr int32_t kScanDown = 80;
-constexpr int32_t kScanZ = 44;
 
 constexpr double kAxisSpeed = 250.0;
 // Per axis on a diagonal: a touch under 250 / sqrt(2).

@@ -37,7 +37,12 @@ COption* createOption(const std::string& kind, Vec2 at) {
 }
 
 void updateOption(COption* option, double frameTime) {
-  if (option->armor <= 0) option->alive = 0;
+  if (option->armor <= 0) {
+    // A hit has already cleared collidable; clearing it here too keeps the collider from
+    // outliving the option however the armor ran out.
+    option->collidable = 0;
+    option->alive = 0;
+  }
   const double dx = option->target.x - option->pos.x;
   const double dy = option->target.y - option->pos.y;
   const double d = std::sqrt(dx * dx + dy * dy);

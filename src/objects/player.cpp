@@ -1,5 +1,7 @@
 #include "objects/player.h"
 
+#include <algorithm>
+
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "objects/body.h"
@@ -83,7 +85,10 @@ void onPlayerHit(CPlayer* ship, int32_t otherGroup, int32_t damage) {
     ship->shield -= damage;
     if (ship->shield < 0) ship->shield = 0;
   } else {
-    ship->armor -= damage;
+    // Armor may run far below 0, but stops at the end of its range: enemies deal their own
+    // armor, which a data file may set to anything.
+    const int64_t armor = int64_t{ship->armor} - damage;
+    ship->armor = static_cast<int32_t>(std::clamp<int64_t>(armor, INT32_MIN, INT32_MAX));
   }
 }
 

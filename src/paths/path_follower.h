@@ -4,7 +4,9 @@
 // A follower is any record with the fields targetNode, branchVar, arrivalTimer, pathOffset,
 // fireRequest, pos, size and maxVelocity (the enemy is the game's only one).
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "paths/path_node.h"
 
@@ -20,7 +22,10 @@ void arriveAtNode(Follower& follower, double dt) {
     if (node->setBranchVar == -1) {
       follower.branchVar = node->branchValue;
     } else if (node->incBranchVar == -1) {
-      follower.branchVar += node->branchValue;
+      // Held at the ends of the int32 range: a sum beyond them compares with every gate as
+      // the true sum would.
+      const int64_t sum = int64_t{follower.branchVar} + node->branchValue;
+      follower.branchVar = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     }
     follower.targetNode = node->altNode;
   } else {

@@ -15,29 +15,86 @@ std::string trimSpaces(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-void applyAttribute(CPathNode& node, const std::string& key, const std::string& value) {
-  if (key == "name") {
-    node.name = floorToInt(textToNumber(value));
-  } else if (key == "x") {
-    node.x = textToNumber(value);
-  } else if (key == "y") {
-    node.y = textToNumber(value);
-  } else if (key == "fire") {
-    node.fire = value == "true" ? -1 : 0;
-  } else if (key == "setbranchvar") {
-    node.setBranchVar = -1;
-    node.branchValue = floorToInt(textToNumber(value));
-  } else if (key == "incbranchvar") {
-    node.incBranchVar = -1;
-    node.branchValue = floorToInt(textToNumber(value));
-  } else if (key == "altgate") {
-    node.altgate = floorToInt(textToNumber(value));
-  } else if (key == "altnext") {
-    node.altnext = floorToInt(textToNumber(value));
-  }
+enum PathKey : int32_t {
+  kName,
+  kX,
+  kY,
+  kFire,
+  kSetBranchVar,
+  kIncBranchVar,
+  kAltGate,
+  kAltNext,
+  kKeyCount
+};
+
+constexpr const char* kKeys[] = {"name",         "x",       "y",      "fire", "setbranchvar",
+                                 "incbranchvar", "altgate", "altnext"};
+static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
+
+int32_t floored(const std::string& value) {
+  return floorToInt(textToNumber(value));
 }
 
 }  // namespace
+
+int32_t pathKeyIndex(const std::string& key) {
+  for (int32_t i = 0; i < kKeyCount; ++i) {
+    if (key == kKeys[i]) return i;
+  }
+  return -1;
+}
+
+void applyPathAttribute(CPathNode& node, const std::string& key, const std::string& value) {
+  switch (pathKeyIndex(key)) {
+    case kName:
+      node.name = floored(value);
+      break;
+    case kX:
+      node.x = textToNumber(value);
+      break;
+    case kY:
+      node.y = textToNumber(value);
+      break;
+    case kFire:
+      node.fire = value == "true" ? -1 : 0;
+      break;
+    case kSetBranchVar:
+      node.setBranchVar = -1;
+      node.branchValue = floored(value);
+      break;
+    case kIncBranchVar:
+      node.incBranchVar = -1;
+      node.branchValue = floored(value);
+      break;
+    case kAltGate:
+      node.altgate = floored(value);
+      break;
+    case kAltNext:
+      node.altnext = floored(value);
+      break;
+    default:
+      break;
+  }
+}
+
+CPathLine readPathLine(const std::string& line) {
+  CPathLine read;
+  if (line.size() >= 4 && lowerCase(line.substr(0, 4)) == "node") {
+    read.kind = kPathNodeLine;
+    return read;
+  }
+  if (line.empty() || line[0] != '\t') return read;
+  const size_t equals = line.find('=', 1);
+  // A line without "=" names no value; it is read as a comment.
+  if (equals == std::string::npos) return read;
+  read.kind = kPathAttributeLine;
+  read.key = lowerCase(trimSpaces(line.substr(1, equals - 1)));
+  read.uncut = lowerCase(trimSpaces(line.substr(equals + 1)));
+  read.value = read.uncut;
+  const size_t comment = read.value.find("//");
+  if (comment != std::string::npos) read.value.erase(comment);
+  return read;
+}
 
 CPathNode* loadPath(const std::string& name) {
   std::string bytes;
@@ -49,7 +106,8 @@ CPathNode* parsePath(const std::string& text) {
   CPathNode* first = nullptr;
   CPathNode* last = nullptr;
   for (const std::string& line : splitLines(text)) {
-    if (line.size() >= 4 && lowerCase(line.substr(0, 4)) == "node") {
+    const CPathLine read = readPathLine(line);
+    if (read.kind == kPathNodeLine) {
       auto* node = new CPathNode();
       if (last) {
         last->next = node;
@@ -57,17 +115,9 @@ CPathNode* parsePath(const std::string& text) {
         first = node;
       }
       last = node;
-      continue;
+    } else if (read.kind == kPathAttributeLine && last) {
+      applyPathAttribute(*last, read.key, read.value);
     }
-    if (line.empty() || line[0] != '\t' || !last) continue;
-    const size_t equals = line.find('=', 1);
-    // A line without "=" names no value; it is read as a comment.
-    if (equals == std::string::npos) continue;
-    const std::string key = lowerCase(trimSpaces(line.substr(1, equals - 1)));
-    std::string value = lowerCase(trimSpaces(line.substr(equals + 1)));
-    const size_t comment = value.find("//");
-    if (comment != std::string::npos) value.erase(comment);
-    applyAttribute(*last, key, value);
   }
   for (CPathNode* node = first; node; node = node->next) {
     if (node->altgate != -1) node->altNode = findNode(first, node->altnext);

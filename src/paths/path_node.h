@@ -19,6 +19,27 @@ struct CPathNode {
   int32_t branchValue = 0;  // shared by set and inc: the later key gives it
 };
 
+// How the reader takes one line of a path file.
+enum CPathLineKind : int32_t {
+  kPathNodeLine,       // starts a node: "node", any case, then anything
+  kPathAttributeLine,  // TAB, key, "=", value: applies to the latest node, if there is one yet
+  kPathIgnoredLine,    // anything else, a TAB line without "=" included
+};
+
+struct CPathLine {
+  CPathLineKind kind = kPathIgnoredLine;
+  std::string key;    // attribute lines: trimmed, lower case
+  std::string value;  // attribute lines: trimmed, lower case and cut before the first "//"
+  std::string uncut;  // attribute lines: the value before that cut
+};
+
+CPathLine readPathLine(const std::string& line);
+// Which attribute key (lower case, as readPathLine gives it) the reader knows: 0 to 7 for "name",
+// "x", "y", "fire", "setbranchvar", "incbranchvar", "altgate", "altnext"; -1 for any other.
+int32_t pathKeyIndex(const std::string& key);
+// What an attribute does to a node; a key the reader does not know changes nothing.
+void applyPathAttribute(CPathNode& node, const std::string& key, const std::string& value);
+
 // Reads "Path/" + name + ".path" (name used as given). The first node, or null when the file
 // cannot be read or holds no node line.
 CPathNode* loadPath(const std::string& name);

@@ -11,6 +11,7 @@
 #include "sound/pcm.h"
 #include "sound/resample.h"
 #include "sound/wav.h"
+#include "sound/wave_decoder.h"
 
 namespace {
 
@@ -21,11 +22,15 @@ constexpr int32_t kVoiceGenerations = (1 << (31 - kVoiceSlotBits)) - 1;
 constexpr int32_t kWaveSlotBits = 16;
 constexpr int32_t kWaveGenerations = (1 << (31 - kWaveSlotBits)) - 1;
 constexpr long kMaxFileBytes = 1L << 30;
+// Frames of a track decoded before its load returns: two of the game's device buffers, so the
+// first blocks never wait for the decoder's thread to get going.
+constexpr int64_t kLeadFrames = 4096;
 
 // A handle is a slot and a generation, so one that was freed never reaches the slot's next
 // occupant. Generations start at 1: 0 is never a handle.
 struct WaveSlot {
   std::vector<int16_t> samples;
+  std::unique_ptr<KitWaveDecoder> decoder;  // holds the samples of a track decoded behind
   KitWave wave;
   int32_t generation = 1;
   bool used = false;
@@ -140,7 +145,9 @@ int32_t fail(const std::string& why) {
   return 0;
 }
 
-bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& why) {
+// spare: bytes the caller may add without the buffer moving.
+bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& why,
+              size_t spare = 0) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"), std::fclose);
   if (!file) {
     why = "cannot open the file";
@@ -155,6 +162,7 @@ bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& wh
     why = size > kMaxFileBytes ? "the file is too large" : "cannot read the file";
     return false;
   }
+  bytes.reserve(static_cast<size_t>(size) + spare);
   bytes.resize(static_cast<size_t>(size));
   if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     why = "cannot read the file";
@@ -163,38 +171,51 @@ bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& wh
   return true;
 }
 
-using Decoder = int32_t (*)(const uint8_t*, size_t, KitPcm&);
+// A free slot, made when there is none; null when the table is full.
+WaveSlot* freeSlot(size_t* slot) {
+  Kit& k = kit();
+  size_t at = 0;
+  while (at < k.waves.size() && k.waves[at]->used) ++at;
+  if (at == k.waves.size()) {
+    if (at >= (size_t{1} << kWaveSlotBits)) return nullptr;
+    k.waves.push_back(std::make_unique<WaveSlot>());
+  }
+  *slot = at;
+  return k.waves[at].get();
+}
 
-int32_t loadWave(const char* fileName, int32_t* wave, Decoder decode) {
-  if (!fileName || !wave) return fail("no file or no wave handle given");
-  const std::string name = fileName;
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!readFile(fileName, bytes, why)) return fail(name + ": " + why);
-  KitPcm pcm;
-  if (!decode(bytes.data(), bytes.size(), pcm)) return fail(name + ": " + pcm.error);
-  bytes = {};
+// No voice can point at a free slot, so filling it needs no lock.
+int32_t useSlot(WaveSlot& w, size_t slot, int32_t* wave) {
+  w.used = true;
+  *wave = w.generation << kWaveSlotBits | static_cast<int32_t>(slot);
+  return -1;
+}
+
+int32_t storePcm(const std::string& name, KitPcm& pcm, int32_t* wave) {
   if (pcm.rate != kKitRate) {
     KitPcm converted;
     if (!resample(pcm, kKitRate, converted)) return fail(name + ": " + converted.error);
     pcm = std::move(converted);
   }
-
-  Kit& k = kit();
   size_t slot = 0;
-  while (slot < k.waves.size() && k.waves[slot]->used) ++slot;
-  if (slot == k.waves.size()) {
-    if (slot >= (size_t{1} << kWaveSlotBits)) return fail(name + ": too many waves");
-    k.waves.push_back(std::make_unique<WaveSlot>());
-  }
-  // No voice can point at a free slot, so filling it needs no lock.
-  WaveSlot& w = *k.waves[slot];
-  w.samples = std::move(pcm.samples);
-  w.wave.samples = w.samples.data();
-  w.wave.frames = static_cast<int64_t>(w.samples.size() / 2);
-  w.used = true;
-  *wave = w.generation << kWaveSlotBits | static_cast<int32_t>(slot);
-  return -1;
+  WaveSlot* w = freeSlot(&slot);
+  if (!w) return fail(name + ": too many waves");
+  w->samples = std::move(pcm.samples);
+  w->wave.samples = w->samples.data();
+  w->wave.frames.store(static_cast<int64_t>(w->samples.size() / 2));
+  return useSlot(*w, slot, wave);
+}
+
+// Once no voice plays it.
+void releaseWave(WaveSlot& w) {
+  if (w.decoder) waveDecoderStop(*w.decoder);
+  w.decoder.reset();
+  freeSamples(w);
+  w.wave.samples = nullptr;
+  w.wave.frames.store(0);
+  w.wave.growing.store(0);
+  w.used = false;
+  w.generation = nextGeneration(w.generation, kWaveGenerations);
 }
 
 }  // namespace
@@ -241,20 +262,47 @@ void kitExit() {
   kitStop();
   for (int32_t i = 0; i < kVoices; ++i) freeVoice(i);
   for (auto& w : k.waves) {
-    if (!w->used) continue;
-    freeSamples(*w);
-    w->wave = KitWave{};
-    w->used = false;
-    w->generation = nextGeneration(w->generation, kWaveGenerations);
+    if (w->used) releaseWave(*w);
   }
 }
 
 int32_t kitLoadWav(const char* fileName, int32_t* wave) {
-  return loadWave(fileName, wave, decodeWav);
+  if (!fileName || !wave) return fail("no file or no wave handle given");
+  const std::string name = fileName;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readFile(fileName, bytes, why)) return fail(name + ": " + why);
+  KitPcm pcm;
+  if (!decodeWav(bytes.data(), bytes.size(), pcm)) return fail(name + ": " + pcm.error);
+  bytes = {};
+  return storePcm(name, pcm, wave);
 }
 
+// A track at the kit's rate whose encoder's tag counts its frames is decoded in the background
+// into room reserved from that count; any other is decoded (and converted) before this returns.
 int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char*) {
-  return loadWave(fileName, wave, decodeMp3);
+  if (!fileName || !wave) return fail("no file or no wave handle given");
+  const std::string name = fileName;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readFile(fileName, bytes, why, kMp3Guard)) return fail(name + ": " + why);
+  Mp3Stream stream;
+  if (!mp3Open(stream, std::move(bytes))) return fail(name + ": " + stream.error);
+  if (stream.rate != kKitRate || stream.room <= 0) {
+    KitPcm pcm;
+    if (!mp3DecodeRest(stream, pcm)) return fail(name + ": " + pcm.error);
+    stream = Mp3Stream{};
+    return storePcm(name, pcm, wave);
+  }
+  size_t slot = 0;
+  WaveSlot* w = freeSlot(&slot);
+  if (!w) return fail(name + ": too many waves");
+  auto decoder = std::make_unique<KitWaveDecoder>();
+  if (!waveDecoderStart(*decoder, stream, w->wave, kLeadFrames)) {
+    return fail(name + ": " + decoder->error);
+  }
+  w->decoder = std::move(decoder);
+  return useSlot(*w, slot, wave);
 }
 
 int32_t kitDestroyWave(int32_t wave) {
@@ -266,16 +314,20 @@ int32_t kitDestroyWave(int32_t wave) {
       if (kit().voices[i].wave == &w->wave) freeVoice(i);
     }
   }
-  freeSamples(*w);
-  w->wave = KitWave{};
-  w->used = false;
-  w->generation = nextGeneration(w->generation, kWaveGenerations);
+  releaseWave(*w);
   return -1;
 }
 
 int64_t kitWaveFrames(int32_t wave) {
   const WaveSlot* w = findWave(wave);
-  return w ? w->wave.frames : -1;
+  return w ? w->wave.frames.load() : -1;
+}
+
+int32_t kitFinishWave(int32_t wave) {
+  WaveSlot* w = findWave(wave);
+  if (!w) return 0;
+  if (w->decoder) waveDecoderFinish(*w->decoder);
+  return -1;
 }
 
 int32_t kitPlayWave(int32_t wave, int32_t loops, float speed, float volume, float pan,

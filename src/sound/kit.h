@@ -22,12 +22,15 @@ void kitExit();
 // Loaders may run with or without a started output. Every wave is kept as 16-bit stereo at
 // 44100 Hz, converted from the file's own rate.
 int32_t kitLoadWav(const char* fileName, int32_t* wave);
-// Decodes the whole track into one wave. scratch names a scratch file; empty lets the kit pick
-// (this kit needs none).
+// Decodes the whole track into one wave. A track at 44100 Hz may still be decoding when this
+// returns: its wave grows while it plays, and a voice that gets to the end of what is decoded
+// waits there. scratch names a scratch file; empty lets the kit pick (this kit needs none).
 int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char* scratch);
 int32_t kitDestroyWave(int32_t wave);
-// Frames of the wave at 44100 Hz; -1 when there is no such wave.
+// Frames of the wave at 44100 Hz that may be played now; -1 when there is no such wave.
 int64_t kitWaveFrames(int32_t wave);
+// Waits until the wave is whole; 0 when there is no such wave.
+int32_t kitFinishWave(int32_t wave);
 
 // Plays a wave on a free voice. loops below 1 repeat until the voice is destroyed. sound may be
 // null when the caller keeps no handle (the voice then frees itself when it ends). When every

@@ -21,8 +21,11 @@ void endVoice(KitVoice& voice) {
 // Adds one voice to out; false when it ended in this block.
 bool mixVoice(KitVoice& voice, float* out, int32_t frames, int32_t channels, double rateRatio) {
   const KitWave* wave = voice.wave;
-  const int64_t length = wave ? wave->frames : 0;
-  if (length <= 0 || !wave->samples) return false;
+  if (!wave || !wave->samples) return false;
+  // Growing first: once it reads 0, frames is final.
+  const bool growing = wave->growing.load(std::memory_order_acquire) != 0;
+  const int64_t length = wave->frames.load(std::memory_order_acquire);
+  if (length <= 0) return growing;
   const int16_t* s = wave->samples;
   const uint64_t end = static_cast<uint64_t>(length) << 32;
   const uint64_t step =
@@ -35,6 +38,7 @@ bool mixVoice(KitVoice& voice, float* out, int32_t frames, int32_t channels, dou
   uint64_t position = voice.position;
   for (int32_t f = 0; f < frames; ++f) {
     if (position >= end) {
+      if (growing) break;
       if (voice.loopsLeft == 0) {
         position %= end;
       } else {
@@ -49,11 +53,14 @@ bool mixVoice(KitVoice& voice, float* out, int32_t frames, int32_t channels, dou
     float left = s[at * 2];
     float right = s[at * 2 + 1];
     if (const uint64_t frac = position & kFraction) {
-      // Past the last frame lies the first again while the voice repeats, else silence.
+      // Past the last frame lies the first again while the voice repeats, else silence; the
+      // frame that follows in a growing wave is awaited.
       float nextLeft = 0.0f, nextRight = 0.0f;
       if (at + 1 < length) {
         nextLeft = s[at * 2 + 2];
         nextRight = s[at * 2 + 3];
+      } else if (growing) {
+        break;
       } else if (voice.loopsLeft != 1) {
         nextLeft = s[0];
         nextRight = s[1];
@@ -72,7 +79,7 @@ bool mixVoice(KitVoice& voice, float* out, int32_t frames, int32_t channels, dou
   }
   voice.position = position;
   // A voice that just reached its end is finished now rather than one block late.
-  if (position >= end && voice.loopsLeft == 1) return false;
+  if (position >= end && voice.loopsLeft == 1 && !growing) return false;
   return true;
 }
 

@@ -2,15 +2,19 @@
 // The kit's mix: a pure function over the voice table that fills one block of output. The audio
 // callback runs it under the device lock; nothing in it allocates.
 
+#include <atomic>
 #include <cstdint>
 
 // Decoded samples a voice plays: stereo frames at kKitRate, interleaved.
 struct KitWave {
   const int16_t* samples = nullptr;
   // Frames that may be played. The mix reads it afresh in every block, so a wave that is still
-  // being filled can grow under the device lock while it plays (into room reserved beforehand:
-  // samples must not move while a voice plays it).
-  int64_t frames = 0;
+  // being filled can grow while it plays (into room reserved beforehand: samples must not move
+  // while a voice plays it). Another thread may store it.
+  std::atomic<int64_t> frames = 0;
+  // -1 while more frames are to come: a voice that reaches the end waits there in silence
+  // rather than ending or starting over. Stored after the last frames.
+  std::atomic<int32_t> growing = 0;
 };
 
 enum KitVoiceState : int32_t {

@@ -2,8 +2,12 @@
 
 #include <mad.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
+
+static_assert(kMp3Guard == MAD_BUFFER_GUARD);
 
 namespace {
 
@@ -124,47 +128,56 @@ struct MadDecoder {
   MadDecoder& operator=(const MadDecoder&) = delete;
 };
 
-int32_t fail(KitPcm& out, const char* why) {
-  out.samples.clear();
-  out.samples.shrink_to_fit();
-  out.rate = 0;
-  out.error = why;
-  return 0;
-}
+// The most frames one MPEG frame holds.
+constexpr int64_t kMostPieceFrames = 1152;
 
 }  // namespace
 
-int32_t decodeMp3(const uint8_t* data, size_t size, KitPcm& out) {
-  if (!data) return fail(out, "no MPEG audio found");
-  size_t begin = 0;
-  while (size_t tag = id3v2Length(data + begin, size - begin)) {
-    if (tag > size - begin) return fail(out, "no MPEG audio found");
-    begin += tag;
-  }
-  const size_t end = trailingTagsStart(data + begin, size - begin) + begin;
-  const size_t streamBytes = end - begin;
-  if (streamBytes == 0) return fail(out, "no MPEG audio found");
-
-  // libmad needs MAD_BUFFER_GUARD bytes after the stream to decode its last frame.
-  std::vector<uint8_t> buffer(streamBytes + MAD_BUFFER_GUARD, 0);
-  std::memcpy(buffer.data(), data + begin, streamBytes);
-
+// Lives on the heap: libmad keeps pointers into the buffer and into itself.
+struct Mp3State {
+  std::vector<uint8_t> buffer;
   MadDecoder mad;
-  mad_stream_buffer(&mad.stream, buffer.data(), buffer.size());
-  out.samples.clear();
-  out.error.clear();
+  size_t fileBytes = 0;
+  size_t streamBytes = 0;
   unsigned rate = 0;
   int64_t maxFrames = 0;
   int64_t framesSeen = 0;  // audio frames, damaged ones included
   uint64_t framedBytes = 0;
   bool first = true;
   EncoderTag tag;
+  int64_t decoded = 0;    // frames decoded, the encoder's delay included
+  int64_t frontLeft = 0;  // frames of the encoder's delay not yet dropped
+  int64_t back = 0;       // frames the encoder's padding takes off the end
+  bool failed = false;
+  int16_t piece[kMostPieceFrames * 2];
+  int64_t pieceFrames = 0;
+  bool pending = false;  // piece holds a frame not handed out yet
+};
 
+Mp3Stream::Mp3Stream() = default;
+Mp3Stream::~Mp3Stream() = default;
+Mp3Stream::Mp3Stream(Mp3Stream&&) noexcept = default;
+Mp3Stream& Mp3Stream::operator=(Mp3Stream&&) noexcept = default;
+
+namespace {
+
+int32_t failStream(Mp3Stream& stream, const char* why) {
+  stream.error = why;
+  if (stream.state) stream.state->failed = true;
+  return 0;
+}
+
+// Decodes the next MPEG frame into the piece: -1 when it holds one (silence for a damaged frame
+// whose time is kept), 0 at the end or on failure.
+int32_t decodeFrame(Mp3Stream& stream) {
+  Mp3State& s = *stream.state;
+  if (s.failed) return 0;
+  MadDecoder& mad = s.mad;
   for (;;) {
     if (mad_frame_decode(&mad.frame, &mad.stream) != 0) {
       const mad_error error = mad.stream.error;
-      if (error == MAD_ERROR_BUFLEN) break;  // the end of the stream
-      if (!MAD_RECOVERABLE(error)) return fail(out, "the MPEG decoder failed");
+      if (error == MAD_ERROR_BUFLEN) return 0;  // the end of the stream
+      if (!MAD_RECOVERABLE(error)) return failStream(stream, "the MPEG decoder failed");
       if (error == MAD_ERROR_LOSTSYNC) {
         const uint8_t* at = mad.stream.this_frame;
         const size_t left = static_cast<size_t>(mad.stream.bufend - at);
@@ -177,68 +190,182 @@ int32_t decodeMp3(const uint8_t* data, size_t size, KitPcm& out) {
       }
       // A frame whose header was read but whose audio is damaged: keep its time as silence,
       // so a looping track stays in step. Before the first good frame it is likely junk.
-      if (error >= 0x0200 && rate != 0 && mad.frame.header.samplerate == rate) {
+      if (error >= 0x0200 && s.rate != 0 && mad.frame.header.samplerate == s.rate) {
         const int64_t length = 32 * MAD_NSBSAMPLES(&mad.frame.header);
-        if (pcmFrames(out) + length > maxFrames) return fail(out, "the track is too long");
-        out.samples.insert(out.samples.end(), static_cast<size_t>(length) * 2, 0);
-        ++framesSeen;
-        framedBytes += static_cast<uint64_t>(mad.stream.next_frame - mad.stream.this_frame);
+        if (s.decoded + length > s.maxFrames) return failStream(stream, "the track is too long");
+        std::fill(s.piece, s.piece + length * 2, int16_t{0});
+        s.pieceFrames = length;
+        s.decoded += length;
+        ++s.framesSeen;
+        s.framedBytes += static_cast<uint64_t>(mad.stream.next_frame - mad.stream.this_frame);
+        return -1;
       }
       continue;
     }
     const mad_header& header = mad.frame.header;
     const size_t frameBytes = static_cast<size_t>(mad.stream.next_frame - mad.stream.this_frame);
-    framedBytes += frameBytes;
-    if (first) {
-      first = false;
-      tag = readEncoderTag(header, mad.stream.this_frame, frameBytes);
-      if (tag.present) continue;  // its audio is only silence
+    s.framedBytes += frameBytes;
+    if (s.first) {
+      s.first = false;
+      s.tag = readEncoderTag(header, mad.stream.this_frame, frameBytes);
+      if (s.tag.present) continue;  // its audio is only silence
     }
-    if (rate == 0) {
-      rate = header.samplerate;
-      if (rate < static_cast<unsigned>(kKitMinSourceRate)) return fail(out, "bad sample rate");
-      maxFrames = kKitMaxFrames * rate / kKitRate + kTrimAllowance;
-      if (tag.frames > 0 && tag.frames <= static_cast<int64_t>(streamBytes)) {
-        const int64_t expected = tag.frames * 32 * MAD_NSBSAMPLES(&header);
-        if (expected <= maxFrames) out.samples.reserve(static_cast<size_t>(expected) * 2);
+    if (s.rate == 0) {
+      s.rate = header.samplerate;
+      if (s.rate < static_cast<unsigned>(kKitMinSourceRate)) {
+        return failStream(stream, "bad sample rate");
       }
-    } else if (header.samplerate != rate) {
-      return fail(out, "the sample rate changes within the stream");
+      s.maxFrames = kKitMaxFrames * s.rate / kKitRate + kTrimAllowance;
+    } else if (header.samplerate != s.rate) {
+      return failStream(stream, "the sample rate changes within the stream");
     }
-    ++framesSeen;
+    ++s.framesSeen;
     mad_synth_frame(&mad.synth, &mad.frame);
     const mad_pcm& pcm = mad.synth.pcm;
-    if (pcmFrames(out) + pcm.length > maxFrames) return fail(out, "the track is too long");
+    if (s.decoded + pcm.length > s.maxFrames) return failStream(stream, "the track is too long");
     const mad_fixed_t* left = pcm.samples[0];
     const mad_fixed_t* right = pcm.channels == 2 ? pcm.samples[1] : pcm.samples[0];
     for (unsigned i = 0; i < pcm.length; ++i) {
-      out.samples.push_back(toPcm(left[i]));
-      out.samples.push_back(toPcm(right[i]));
+      s.piece[i * 2] = toPcm(left[i]);
+      s.piece[i * 2 + 1] = toPcm(right[i]);
     }
+    s.pieceFrames = pcm.length;
+    s.decoded += pcm.length;
+    return -1;
   }
+}
 
-  // Junk can hold a few chance frame headers; a real stream is made of frames.
-  if (framesSeen == 0 || framedBytes * 2 < streamBytes) return fail(out, "no MPEG audio found");
+int32_t fail(KitPcm& out, const std::string& why) {
+  out.samples.clear();
+  out.samples.shrink_to_fit();
+  out.rate = 0;
+  out.error = why;
+  return 0;
+}
+
+}  // namespace
+
+int32_t mp3Open(Mp3Stream& stream, const uint8_t* data, size_t size) {
+  if (!data) {
+    stream = Mp3Stream{};
+    return failStream(stream, "no MPEG audio found");
+  }
+  return mp3Open(stream, std::vector<uint8_t>(data, data + size));
+}
+
+int32_t mp3Open(Mp3Stream& stream, std::vector<uint8_t>&& file) {
+  stream = Mp3Stream{};
+  const uint8_t* data = file.data();
+  const size_t size = file.size();
+  size_t begin = 0;
+  while (size_t tag = id3v2Length(data + begin, size - begin)) {
+    if (tag > size - begin) return failStream(stream, "no MPEG audio found");
+    begin += tag;
+  }
+  const size_t end = trailingTagsStart(data + begin, size - begin) + begin;
+  const size_t streamBytes = end - begin;
+  if (streamBytes == 0) return failStream(stream, "no MPEG audio found");
+
+  stream.state = std::make_unique<Mp3State>();
+  Mp3State& s = *stream.state;
+  s.fileBytes = size;
+  s.streamBytes = streamBytes;
+  // libmad needs MAD_BUFFER_GUARD zero bytes after the stream to decode its last frame; they
+  // take the place of the tags behind it.
+  s.buffer = std::move(file);
+  if (s.buffer.size() < end + MAD_BUFFER_GUARD) s.buffer.resize(end + MAD_BUFFER_GUARD);
+  std::fill(s.buffer.begin() + static_cast<ptrdiff_t>(end),
+            s.buffer.begin() + static_cast<ptrdiff_t>(end + MAD_BUFFER_GUARD), uint8_t{0});
+  mad_stream_buffer(&s.mad.stream, s.buffer.data() + begin, streamBytes + MAD_BUFFER_GUARD);
+
+  if (!decodeFrame(stream)) {
+    return stream.error.empty() ? failStream(stream, "no MPEG audio found") : 0;
+  }
+  s.pending = true;
+  const EncoderTag& tag = s.tag;
   // A frame lost to damage is not a cut: the file's length tells, when the tag gives the length
   // it was written with. Encoders differ on whether that counts tags, so the whole file counts.
-  if (tag.bytes > 0 ? static_cast<int64_t>(size) < tag.bytes
-                    : tag.frames > 0 && framesSeen < tag.frames) {
-    return fail(out, "the stream is cut short");
+  if (tag.bytes > 0 && static_cast<int64_t>(size) < tag.bytes) {
+    return failStream(stream, "the stream is cut short");
   }
-
   if (tag.delay >= 0) {
-    const int64_t total = pcmFrames(out);
-    int64_t front = tag.delay + kDecoderDelay;
-    int64_t back = tag.padding - kDecoderDelay;
-    if (back < 0) back = 0;
-    if (front > total) front = total;
-    if (back > total - front) back = total - front;
-    out.samples.erase(out.samples.end() - back * 2, out.samples.end());
-    out.samples.erase(out.samples.begin(), out.samples.begin() + front * 2);
+    s.frontLeft = tag.delay + kDecoderDelay;
+    s.back = tag.padding > kDecoderDelay ? tag.padding - kDecoderDelay : 0;
   }
+  stream.rate = static_cast<int32_t>(s.rate);
+  if (tag.frames > 0 && tag.frames <= static_cast<int64_t>(streamBytes)) {
+    const int64_t frames = tag.frames * s.pieceFrames;
+    if (frames <= s.maxFrames) stream.counted = frames > s.frontLeft ? frames - s.frontLeft : 0;
+    // The count holds when the stream is no longer than the tag says; the margin keeps damaged
+    // frames that chance headers make out of junk.
+    if (tag.bytes > 0 && static_cast<int64_t>(streamBytes) <= tag.bytes) {
+      int64_t most = (tag.frames + tag.frames / 8 + 2) * s.pieceFrames;
+      if (most > s.maxFrames) most = s.maxFrames;
+      stream.room = most > s.frontLeft ? most - s.frontLeft : 0;
+    }
+  }
+  return -1;
+}
+
+int32_t mp3Next(Mp3Stream& stream, const int16_t** samples, int64_t* frames) {
+  if (!stream.state) return 0;
+  Mp3State& s = *stream.state;
+  for (;;) {
+    if (!s.pending && !decodeFrame(stream)) return 0;
+    s.pending = false;
+    const int64_t drop = std::min(s.frontLeft, s.pieceFrames);
+    s.frontLeft -= drop;
+    if (drop == s.pieceFrames) continue;
+    *samples = s.piece + drop * 2;
+    *frames = s.pieceFrames - drop;
+    return -1;
+  }
+}
+
+int64_t mp3Kept(const Mp3Stream& stream) {
+  if (!stream.state) return 0;
+  const Mp3State& s = *stream.state;
+  const int64_t front = s.tag.delay >= 0 ? s.tag.delay + kDecoderDelay : 0;
+  const int64_t kept = s.decoded - (s.pending ? s.pieceFrames : 0) - front - s.back;
+  return kept > 0 ? kept : 0;
+}
+
+int32_t mp3Finish(Mp3Stream& stream, int64_t* frames) {
+  if (!stream.state || stream.state->failed) {
+    return stream.error.empty() ? failStream(stream, "no MPEG audio found") : 0;
+  }
+  const Mp3State& s = *stream.state;
+  // Junk can hold a few chance frame headers; a real stream is made of frames.
+  if (s.framesSeen == 0 || s.framedBytes * 2 < s.streamBytes) {
+    return failStream(stream, "no MPEG audio found");
+  }
+  if (s.tag.bytes <= 0 && s.tag.frames > 0 && s.framesSeen < s.tag.frames) {
+    return failStream(stream, "the stream is cut short");
+  }
+  if (frames) *frames = mp3Kept(stream);
+  return -1;
+}
+
+int32_t mp3DecodeRest(Mp3Stream& stream, KitPcm& out) {
+  out.samples.clear();
+  out.error.clear();
+  if (stream.counted > 0) out.samples.reserve(static_cast<size_t>(stream.counted) * 2);
+  const int16_t* samples = nullptr;
+  int64_t frames = 0;
+  while (mp3Next(stream, &samples, &frames)) {
+    out.samples.insert(out.samples.end(), samples, samples + frames * 2);
+  }
+  if (!mp3Finish(stream, &frames)) return fail(out, stream.error);
+  out.samples.resize(static_cast<size_t>(frames) * 2);
   if (out.samples.capacity() > out.samples.size() + out.samples.size() / 8) {
     out.samples.shrink_to_fit();
   }
-  out.rate = static_cast<int32_t>(rate);
+  out.rate = stream.rate;
   return -1;
+}
+
+int32_t decodeMp3(const uint8_t* data, size_t size, KitPcm& out) {
+  Mp3Stream stream;
+  if (!mp3Open(stream, data, size)) return fail(out, stream.error);
+  return mp3DecodeRest(stream, out);
 }

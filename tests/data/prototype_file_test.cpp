@@ -159,4 +159,48 @@ TEST_F(PrototypeFileTest, TheNodeKeepsTheNameTheRecordHadWhenItWasRead) {
   EXPECT_EQ(findPrototype(table, "renamed"), nullptr);
 }
 
+TEST_F(PrototypeFileTest, AnObserverHearsOfEveryLineAsTheReaderTookIt) {
+  struct Seen {
+    int32_t line;
+    CRowOutcome outcome;
+    int32_t fields;
+    const void* record;
+  };
+  std::vector<Seen> seen;
+  const CRowObserver observer = {
+      [](void* user, int32_t line, CRowOutcome outcome, const CFieldList& fields,
+         const void* record) {
+        static_cast<std::vector<Seen>*>(user)->push_back(Seen{line, outcome, fields.count, record});
+      },
+      &seen};
+  dir.write("Data/probe.txt",
+            "s\tname\tv\r\nx\tA\t1\n-\tB\t2\n\nX\tC\t3\nx\tD\nx\tE\t5\t\nx\tF\t6");
+  ASSERT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass, &observer), -1);
+
+  ASSERT_EQ(records(), (Records{{"A", "s=x;name=A;v=1;"}, {"F", "s=x;name=F;v=6;"}}));
+  const CRowOutcome expected[] = {kRowHeader,  kRowRead,    kRowSkipped, kRowSkipped,
+                                  kRowSkipped, kRowDropped, kRowDropped, kRowRead};
+  const int32_t fields[] = {3, 3, 3, 1, 3, 2, 4, 3};
+  ASSERT_EQ(seen.size(), 8u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].line, static_cast<int32_t>(i + 1));
+    EXPECT_EQ(seen[i].outcome, expected[i]) << "line " << i + 1;
+    EXPECT_EQ(seen[i].fields, fields[i]) << "line " << i + 1;
+  }
+  // A read row is told with the record the table now holds; no other row has one.
+  EXPECT_EQ(seen[1].record, table->record);
+  EXPECT_EQ(seen[7].record, table->next->record);
+  for (size_t i : {0u, 2u, 3u, 4u, 5u, 6u}) EXPECT_EQ(seen[i].record, nullptr) << "line " << i + 1;
+
+  // The same file read without an observer gives the same table.
+  CPrototypeNode* plain = nullptr;
+  ASSERT_EQ(loadPrototypeFile(plain, "probe", "CPROBE", kProbeClass), -1);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain->next, nullptr);
+  EXPECT_EQ(plain->name, "A");
+  EXPECT_EQ(plain->next->name, "F");
+  EXPECT_EQ(plain->next->next, nullptr);
+  clearPrototypeTable(plain);
+}
+
 }  // namespace

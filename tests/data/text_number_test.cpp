@@ -29,6 +29,24 @@ TEST(TextToNumber, ReadsTheLeadingNumberAndStopsAtTheFirstMisfit) {
   }
 }
 
+TEST(NumberLength, CountsWhatTextToNumberReadsAndNothingMore) {
+  const struct {
+    const char* text;
+    size_t length;
+  } cases[] = {
+      {"12", 2},    {" 12", 3},   {"12abc", 2}, {"abc", 0},   {"", 0},    {"   ", 0},   {"-2.5", 4},
+      {"5.", 2},    {"1.2.3", 3}, {"1e+2x", 4}, {"1e", 1},    {"7ex", 1}, {"-", 0},     {"-.e5", 0},
+      {"0.000", 5}, {"12 34", 2}, {"true", 0},  {"12.5 ", 4}, {"0e5", 3}, {"1e400", 5},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.text;
+    const size_t length = numberLength(text);
+    EXPECT_EQ(length, c.length) << '"' << c.text << '"';
+    // What lies after the counted part changes nothing of the value.
+    EXPECT_EQ(textToNumber(text.substr(0, length)), textToNumber(text)) << '"' << c.text << '"';
+  }
+}
+
 TEST(TextToNumber, ReadsLongDigitRunsWithoutLosingTheMagnitude) {
   EXPECT_DOUBLE_EQ(textToNumber("1" + std::string(30, '0')), 1e30);
   EXPECT_EQ(textToNumber("1" + std::string(400, '0')), kInf);

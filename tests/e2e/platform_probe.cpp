@@ -12,8 +12,6 @@
 //   mouse           "pointer <x> <y> <buttons>", whether it changed or not
 //   beep            platBeep, then "beeped"
 //   pad attach | pad detach | pad button NAME 0|1 | pad axis NAME VALUE   then "pad ok|failed"
-#include <poll.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "gfx/platform.h"
+#include "probe_commands.h"
 #include "virtual_pad.h"
 
 namespace {
@@ -68,41 +67,6 @@ bool openWindow() {
   if (!platOpenWindow(kWidth, kHeight, 0)) return false;
   platSetWindowTitle(kTitle);
   return true;
-}
-
-// Complete lines from stdin, without blocking.
-std::vector<std::string> readCommands(std::string& pending) {
-  std::vector<std::string> lines;
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  while (poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
-    char buffer[512];
-    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got <= 0) break;
-    pending.append(buffer, static_cast<size_t>(got));
-  }
-  for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-    lines.push_back(pending.substr(0, end));
-    pending.erase(0, end + 1);
-  }
-  return lines;
-}
-
-void padCommand(std::istringstream& words) {
-  std::string what, name;
-  int32_t value = 0;
-  words >> what;
-  bool ok = false;
-  if (what == "attach") {
-    ok = virtualPadAttach() != 0;
-  } else if (what == "detach") {
-    virtualPadDetach();
-    ok = true;
-  } else if (what == "button" && (words >> name >> value)) {
-    ok = virtualPadButton(name.c_str(), value) != 0;
-  } else if (what == "axis" && (words >> name >> value)) {
-    ok = virtualPadAxis(name.c_str(), value) != 0;
-  }
-  std::printf("pad %s\n", ok ? "ok" : "failed");
 }
 
 }  // namespace

@@ -208,6 +208,42 @@ TEST_F(LoadMapTest, FailuresBuildNothingAndKeepTheDirector) {
   EXPECT_EQ(load(fileOf(kComplete)), -1);
 }
 
+TEST(ReadMapSettings, KeepsEverySettingWithTheLinesItCameFrom) {
+  const std::string text =
+      " stray\n"
+      "Map.Width :  \n"
+      " 1\n"
+      "' a comment\n"
+      " 2\n"
+      "map.height\n"
+      " 3\n"
+      "'ai.words:\n"
+      "map.width:\n"
+      " 4\n"
+      "header:";
+  const std::vector<CMapSetting> settings = readMapSettings(text);
+  ASSERT_EQ(settings.size(), 3u);
+  EXPECT_EQ(settings[0].key, "map.width ");
+  EXPECT_EQ(settings[0].value, "1  2  3");
+  EXPECT_EQ(settings[0].keyLine, 2);
+  EXPECT_EQ(settings[0].valueLines, (std::vector<int32_t>{3, 5, 7}));
+  EXPECT_EQ(settings[1].key, "map.width");
+  EXPECT_EQ(settings[1].keyLine, 9);
+  EXPECT_EQ(settings[1].valueLines, (std::vector<int32_t>{10}));
+  EXPECT_EQ(settings[2].key, "header");
+  EXPECT_TRUE(settings[2].valueLines.empty());
+  // The one that counts is the last of its key.
+  EXPECT_EQ(mapSetting(settings, "map.width"), "4");
+  EXPECT_EQ(mapSetting(settings, "map.height"), "");
+
+  std::string key;
+  EXPECT_EQ(mapKeyLine("AI.Words:  ", key), -1);
+  EXPECT_EQ(key, "ai.words");
+  for (const char* other : {"'ai.words:", "ai.words", " ai.words: x", ""}) {
+    EXPECT_EQ(mapKeyLine(other, key), 0) << other;
+  }
+}
+
 TEST_F(LoadMapTest, UnreadableFile) {
   CMap stale;
   CMap* out = &stale;

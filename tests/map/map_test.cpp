@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "data/text_number.h"
 #include "game/game.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_sheet.h"
@@ -102,6 +104,32 @@ TEST(ParseTerrain, ShortTextLeavesTheRestAtFrameZero) {
   EXPECT_EQ(cellAt(map, 0, 1), IntPair(1, 1));
   for (int32_t c = 1; c < 3; ++c) EXPECT_EQ(cellAt(map, c, 1), IntPair(0, 0));
   for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(cellAt(map, c, 0), IntPair(0, 0));
+  destroyMap(map);
+}
+
+TEST(NextTerrainNumber, CutsThePiecesParseTerrainReads) {
+  const std::string text = "  1  2.6 x -3 ";
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (size_t at = nextTerrainNumber(text, 0, piece); at != std::string::npos;
+       at = nextTerrainNumber(text, at, piece)) {
+    pieces.push_back(piece);
+  }
+  EXPECT_EQ(pieces, (std::vector<std::string>{"1", "2.6", "x", "-3"}));
+  EXPECT_EQ(nextTerrainNumber("   ", 0, piece), std::string::npos);
+  EXPECT_EQ(piece, "");
+
+  // The same pieces as cells: 2.6 rounds to 3, x reads 0, a negative number is tile 0.
+  CMap* map = newMap(4, 1, nullptr);
+  ASSERT_NE(map, nullptr);
+  parseTerrain(map, text);
+  const int64_t k = tilesetColumns(nullptr);
+  EXPECT_EQ(k, 1);
+  for (int32_t c = 0; c < 4; ++c) {
+    const IntPair expected = tileFrame(roundToInt(textToNumber(pieces[c])), k);
+    EXPECT_EQ(cellAt(map, c, 0), expected) << pieces[c];
+  }
+  EXPECT_EQ(cellAt(map, 1, 0), IntPair(0, 3));
   destroyMap(map);
 }
 

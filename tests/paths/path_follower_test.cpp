@@ -124,6 +124,8 @@ TEST(ArriveAtNode, TakesTheBranchOnlyWhileTheVariableIsBelowTheGate) {
       {"\taltgate=5\n\tsetbranchvar=4\n\tincbranchvar=1\n", 2, true, 1},
       {"\taltgate=5\n\tincbranchvar=1\n\tsetbranchvar=4\n", 2, true, 4},
       {"\taltgate=5\n", 2, true, 2},
+      {"\taltgate=5\n\tincbranchvar=-2000000000\n", -2000000000, true, INT32_MIN},
+      {"\taltgate=2147483647\n\tincbranchvar=2000000000\n", 2147483000, true, INT32_MAX},
   };
   for (const auto& c : cases) {
     PathHolder path(parsePath(std::string("node\n\tname=1\n\taltnext=3\n") + c.attributes +

@@ -135,6 +135,66 @@ TEST(ParsePath, BranchTargetsResolveToTheFirstNodeOfThatName) {
   EXPECT_EQ(findNode(nullptr, 0), nullptr);
 }
 
+TEST(ReadPathLine, TakesEachLineAsTheReaderDoes) {
+  const struct {
+    const char* line;
+    CPathLineKind kind;
+    const char* key;
+    const char* value;
+    const char* uncut;
+  } cases[] = {
+      {"node", kPathNodeLine, "", "", ""},
+      {"NODE 7 // the turn", kPathNodeLine, "", "", ""},
+      {"\tX = 12.5 ", kPathAttributeLine, "x", "12.5", "12.5"},
+      {"\tfire=TRUE // shoots", kPathAttributeLine, "fire", "true ", "true // shoots"},
+      {"\ty=40//low", kPathAttributeLine, "y", "40", "40//low"},
+      {"\t=5", kPathAttributeLine, "", "5", "5"},
+      {"\tAlt Next=2=3", kPathAttributeLine, "alt next", "2=3", "2=3"},
+      {"    x=5", kPathIgnoredLine, "", "", ""},
+      {"\tthe turn", kPathIgnoredLine, "", "", ""},
+      {"// x=5", kPathIgnoredLine, "", "", ""},
+      {"", kPathIgnoredLine, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const CPathLine read = readPathLine(c.line);
+    EXPECT_EQ(read.kind, c.kind) << c.line;
+    EXPECT_EQ(read.key, c.key) << c.line;
+    EXPECT_EQ(read.value, c.value) << c.line;
+    EXPECT_EQ(read.uncut, c.uncut) << c.line;
+  }
+}
+
+TEST(PathKeyIndex, KnowsExactlyTheKeysThatChangeANode) {
+  const char* known[] = {"name",         "x",       "y",      "fire", "setbranchvar",
+                         "incbranchvar", "altgate", "altnext"};
+  for (int32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(pathKeyIndex(known[i]), i) << known[i];
+    CPathNode node;
+    applyPathAttribute(node, known[i], "true");
+    CPathNode numbered;
+    applyPathAttribute(numbered, known[i], "3");
+    const CPathNode fresh;
+    const bool changed = node.fire != fresh.fire || numbered.x != fresh.x ||
+                         numbered.y != fresh.y || numbered.name != fresh.name ||
+                         numbered.altgate != fresh.altgate || numbered.altnext != fresh.altnext ||
+                         numbered.setBranchVar != fresh.setBranchVar ||
+                         numbered.incBranchVar != fresh.incBranchVar;
+    EXPECT_TRUE(changed) << known[i];
+  }
+  for (const char* other : {"X", "alt_next", "firing", "", "names"}) {
+    EXPECT_EQ(pathKeyIndex(other), -1) << other;
+    CPathNode node;
+    applyPathAttribute(node, other, "3");
+    applyPathAttribute(node, other, "true");
+    const CPathNode fresh;
+    EXPECT_TRUE(node.x == fresh.x && node.y == fresh.y && node.name == fresh.name &&
+                node.fire == fresh.fire && node.altgate == fresh.altgate &&
+                node.altnext == fresh.altnext && node.setBranchVar == fresh.setBranchVar &&
+                node.incBranchVar == fresh.incBranchVar && node.branchValue == fresh.branchValue)
+        << other;
+  }
+}
+
 TEST(LoadPath, ReadsTheFileOfThatNameAsGiven) {
   TempDir dir;
   dir.write("Path/loop.path", "node\r\n\tx=4\r\nnode");

@@ -18,4 +18,18 @@ TEST(ScoreTest, AddsPointsOfAnySign) {
   game.score = 0;
 }
 
+TEST(ScoreTest, StopsAtTheEndsOfItsRange) {
+  game.score = 0;
+  struct Case {
+    int32_t points, after;
+  };
+  for (const Case& c : {Case{INT32_MAX, INT32_MAX}, Case{INT32_MAX, INT32_MAX},
+                        Case{-5, INT32_MAX - 5}, Case{INT32_MIN, -6}, Case{INT32_MIN, INT32_MIN},
+                        Case{INT32_MIN, INT32_MIN}, Case{7, INT32_MIN + 7}}) {
+    addScore(c.points);
+    EXPECT_EQ(game.score, c.after) << c.points;
+  }
+  game.score = 0;
+}
+
 }  // namespace

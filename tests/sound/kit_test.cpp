@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "sound/mp3.h"
+#include "sound/resample.h"
 #include "sound/sound_test_files.h"
+#include "sound/wave_decoder.h"
 #include "support/script_audio.h"
 
 namespace {
@@ -146,6 +156,7 @@ TEST_P(KitLoad, KeepsEveryWaveAt44100Hz) {
   ASSERT_TRUE(c.mp3 ? kitLoadMp3("Sound/track", &wave, "") : kitLoadWav("Sound/track", &wave))
       << kitLastError();
   EXPECT_GE(wave, 0);
+  EXPECT_TRUE(kitFinishWave(wave));
   EXPECT_EQ(kitWaveFrames(wave), c.frames);
 }
 
@@ -155,13 +166,29 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KitLoad,
                                          LoadCase{"sweep44_cbr.mp3", true, 13230},
                                          LoadCase{"sweep22_mono.mp3", true, 13230}));
 
+// The CBR sweep up to its frame `frame`, then the mono sweep at 22050 Hz in the bytes left: a
+// stream whose rate changes there, in a file as long as its tag says.
+std::vector<uint8_t> rateChangeAt(size_t frame) {
+  const std::vector<uint8_t> good = readBytes(soundFixture("sweep44_cbr.mp3"));
+  std::vector<uint8_t> out(good.begin(), good.begin() + frameStarts(good).at(frame));
+  const std::vector<uint8_t> other = readBytes(soundFixture("sweep22_mono.mp3"));
+  out.insert(out.end(), other.begin(), other.end());
+  out.resize(good.size());
+  return out;
+}
+
 TEST_F(Kit, BadFilesFailCleanlyNamingTheFile) {
   std::vector<uint8_t> cut = readBytes(soundFixture("sweep44_cbr.mp3"));
   cut.resize(cut.size() / 2);
   folder.put("cut.mp3", cut);
   folder.put("junk.mp3", std::vector<uint8_t>(5000, 0x5A));
   folder.put("junk.wav", std::vector<uint8_t>(5000, 0x5A));
-  for (const char* name : {"Sound/cut.mp3", "Sound/junk.mp3", "Sound/missing.mp3"}) {
+  std::vector<uint8_t> tagOnly = readBytes(soundFixture("sweep44_cbr.mp3"));
+  tagOnly.resize(frameStarts(tagOnly).at(1));
+  folder.put("tagOnly.mp3", tagOnly);
+  folder.put("badEarly.mp3", rateChangeAt(3));
+  for (const char* name : {"Sound/cut.mp3", "Sound/junk.mp3", "Sound/missing.mp3",
+                           "Sound/tagOnly.mp3", "Sound/badEarly.mp3"}) {
     int32_t wave = 77;
     EXPECT_FALSE(kitLoadMp3(name, &wave, "")) << name;
     EXPECT_NE(std::string(kitLastError()).find(name), std::string::npos) << kitLastError();
@@ -170,6 +197,230 @@ TEST_F(Kit, BadFilesFailCleanlyNamingTheFile) {
   EXPECT_FALSE(kitLoadWav("Sound/junk.wav", &wave));
   EXPECT_FALSE(kitLoadWav("Sound/missing.wav", &wave));
   EXPECT_FALSE(kitLoadWav("Sound/cut.mp3", &wave));
+}
+
+// Holds background decoding once `limit` frames may be played, until the limit rises or the
+// wave is torn down; notes what the decoders report.
+struct DecodeGate {
+  static inline std::atomic<int64_t> limit = std::numeric_limits<int64_t>::max();
+  static inline std::atomic<int32_t> waiting = 0;
+  static inline std::atomic<int32_t> reports = 0;
+  static inline std::atomic<int64_t> most = 0;
+
+  static void hook(int64_t frames, const std::atomic<bool>& stop) {
+    ++reports;
+    for (int64_t seen = most; frames > seen && !most.compare_exchange_weak(seen, frames);) {
+    }
+    if (frames < limit) return;
+    ++waiting;
+    while (frames >= limit && !stop) std::this_thread::yield();
+    --waiting;
+  }
+  static void reset() {
+    limit = std::numeric_limits<int64_t>::max();
+    waiting = 0;
+    reports = 0;
+    most = 0;
+  }
+};
+
+class KitBehind : public Kit {
+ protected:
+  void SetUp() override {
+    DecodeGate::reset();
+    setKitDecodeHook(DecodeGate::hook);
+    ASSERT_TRUE(kitStart(44100, 2, 3, 2048, -1));
+  }
+  void TearDown() override {
+    DecodeGate::limit = std::numeric_limits<int64_t>::max();
+    Kit::TearDown();
+    setKitDecodeHook(nullptr);
+  }
+
+  int32_t load(const std::string& name, const std::vector<uint8_t>& bytes) {
+    folder.put(name, bytes);
+    int32_t wave = -1;
+    EXPECT_TRUE(kitLoadMp3(("Sound/" + name).c_str(), &wave, "")) << kitLastError();
+    return wave;
+  }
+
+  // Until count decoders wait at the gate; false if they never get there.
+  static bool held(int32_t count) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (DecodeGate::waiting < count) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+};
+
+// What the kit should hold for a track: its whole decode at 44100 Hz.
+KitPcm decodedAt44100(const std::vector<uint8_t>& mp3) {
+  KitPcm pcm;
+  EXPECT_TRUE(decodeMp3(mp3.data(), mp3.size(), pcm)) << pcm.error;
+  if (pcm.rate == 44100) return pcm;
+  KitPcm converted;
+  EXPECT_TRUE(resample(pcm, 44100, converted)) << converted.error;
+  return converted;
+}
+
+// Frames of the output in wave units: exact while one voice plays at full volume.
+std::vector<int16_t> pullSamples(int64_t frames) {
+  std::vector<int16_t> out;
+  for (int64_t left = frames; left > 0; left -= 1000) {
+    for (float x : scriptAudioPull(static_cast<int32_t>(std::min<int64_t>(left, 1000)))) {
+      out.push_back(static_cast<int16_t>(std::lround(x * 32768.0f)));
+    }
+  }
+  return out;
+}
+
+// Frames first to first + count of a wave, as samples.
+std::vector<int16_t> framesOf(const KitPcm& pcm, int64_t first, int64_t count) {
+  return {pcm.samples.begin() + first * 2, pcm.samples.begin() + (first + count) * 2};
+}
+
+std::vector<int16_t> joined(std::vector<int16_t> a, const std::vector<int16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Where two runs of samples first differ; -1 when they are the same.
+int64_t firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) return static_cast<int64_t>(i);
+  }
+  return -1;
+}
+
+struct TrackCase {
+  const char* fixture;
+  bool behind;  // decoded in the background
+};
+
+class KitTracks : public KitBehind, public testing::WithParamInterface<TrackCase> {};
+
+TEST_P(KitTracks, AreTheWholeDecodeAndLoopSeamlessly) {
+  const std::vector<uint8_t> bytes = readBytes(soundFixture(GetParam().fixture));
+  const KitPcm expected = decodedAt44100(bytes);
+  const int64_t total = pcmFrames(expected);
+  const int32_t wave = load("track.mp3", bytes);
+  ASSERT_TRUE(kitFinishWave(wave));
+  EXPECT_EQ(DecodeGate::reports > 0, GetParam().behind);
+  // Never more promised than the end of the stream left.
+  EXPECT_LE(DecodeGate::most, total);
+  ASSERT_EQ(kitWaveFrames(wave), total);
+  int32_t sound = -1;
+  ASSERT_TRUE(kitCreateSound(wave, &sound));
+  ASSERT_TRUE(kitPlaySound(sound, -1));
+  EXPECT_EQ(firstDifference(pullSamples(total + 1000),
+                            joined(expected.samples, framesOf(expected, 0, 1000))),
+            -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, KitTracks,
+                         testing::Values(TrackCase{"sweep44_cbr.mp3", true},
+                                         TrackCase{"sweep44_vbr.mp3", true},
+                                         TrackCase{"sweep44_tagged.mp3", true},
+                                         TrackCase{"sweep22_mono.mp3", false}));
+
+class KitHeldTrack : public KitBehind, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(KitHeldTrack, PlaysWhatIsDecodedThenWaitsAndGoesOnWithoutASeam) {
+  const int32_t loops = GetParam();
+  const std::vector<uint8_t> bytes = readBytes(soundFixture("sweep44_cbr.mp3"));
+  const KitPcm expected = decodedAt44100(bytes);
+  const int64_t total = pcmFrames(expected);
+  DecodeGate::limit = 0;
+  const int32_t wave = load("track.mp3", bytes);
+  ASSERT_TRUE(held(1));
+  const int64_t ready = kitWaveFrames(wave);
+  ASSERT_GT(ready, 0);
+  ASSERT_LT(ready, total);
+  int32_t sound = -1;
+  ASSERT_TRUE(kitCreateSound(wave, &sound));
+  ASSERT_TRUE(kitPlaySound(sound, loops));
+  // Past what is decoded: silence, neither the start again nor samples not yet made.
+  EXPECT_EQ(firstDifference(pullSamples(ready + 3000),
+                            joined(framesOf(expected, 0, ready), std::vector<int16_t>(6000, 0))),
+            -1);
+  EXPECT_EQ(kitWaveFrames(wave), ready);
+  DecodeGate::limit = std::numeric_limits<int64_t>::max();
+  ASSERT_TRUE(kitFinishWave(wave));
+  const std::vector<int16_t> after =
+      loops == 1 ? std::vector<int16_t>(2000, 0) : framesOf(expected, 0, 1000);
+  EXPECT_EQ(firstDifference(pullSamples(total - ready + 1000),
+                            joined(framesOf(expected, ready, total - ready), after)),
+            -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, KitHeldTrack, testing::Values(-1, 1));
+
+// Whether out is want with stretches of silence let in: what a voice plays that waits for its
+// wave now and then.
+bool isWithPauses(const std::vector<int16_t>& out, const std::vector<int16_t>& want) {
+  size_t j = 0;
+  for (size_t i = 0; i + 1 < out.size(); i += 2) {
+    if (j + 1 < want.size() && out[i] == want[j] && out[i + 1] == want[j + 1]) {
+      j += 2;
+    } else if (out[i] != 0 || out[i + 1] != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The mix reads while the decoder writes, with nothing but the wave between them: the decoder
+// stops at a point the mix soon gets to, and goes on while it waits there.
+TEST_F(KitBehind, PlaysWhileItDecodes) {
+  const std::vector<uint8_t> bytes = readBytes(soundFixture("sweep44_vbr.mp3"));
+  const KitPcm expected = decodedAt44100(bytes);
+  const int64_t total = pcmFrames(expected);
+  DecodeGate::limit = 8000;
+  const int32_t wave = load("track.mp3", bytes);
+  int32_t sound = -1;
+  ASSERT_TRUE(kitCreateSound(wave, &sound));
+  ASSERT_TRUE(kitPlaySound(sound, -1));
+  std::vector<int16_t> out;
+  for (int64_t frames = 0; frames < total + 12000; frames += 250) {
+    if (frames == 10000) DecodeGate::limit = std::numeric_limits<int64_t>::max();
+    out = joined(out, pullSamples(250));
+  }
+  EXPECT_TRUE(isWithPauses(out, joined(expected.samples, expected.samples)));
+}
+
+TEST_F(KitBehind, WavesDestroyedOrLeftAtExitWhileDecodingStopTheirDecoders) {
+  const std::vector<uint8_t> bytes = readBytes(soundFixture("sweep44_vbr.mp3"));
+  DecodeGate::limit = 0;
+  const int32_t first = load("first.mp3", bytes);
+  const int32_t second = load("second.mp3", bytes);
+  ASSERT_TRUE(held(2));
+  ASSERT_TRUE(kitPlayWave(first, 0, 1.0f, 0.5f, 0.0f, nullptr));
+  ASSERT_TRUE(kitPlayWave(second, 0, 1.0f, 0.5f, 0.0f, nullptr));
+  EXPECT_NE(pullSamples(100), std::vector<int16_t>(200, 0));
+  ASSERT_TRUE(kitDestroyWave(first));
+  EXPECT_EQ(DecodeGate::waiting, 1);
+  EXPECT_EQ(kitWaveFrames(first), -1);
+  kitExit();
+  EXPECT_EQ(DecodeGate::waiting, 0);
+  EXPECT_EQ(kitWaveFrames(second), -1);
+}
+
+TEST_F(KitBehind, AStreamThatGoesBadAfterLoadingEndsThere) {
+  const std::vector<uint8_t> bytes = rateChangeAt(9);
+  KitPcm whole;
+  ASSERT_FALSE(decodeMp3(bytes.data(), bytes.size(), whole));
+  const KitPcm intact = decodedAt44100(readBytes(soundFixture("sweep44_cbr.mp3")));
+  const int32_t wave = load("track.mp3", bytes);
+  ASSERT_TRUE(kitFinishWave(wave));
+  const int64_t frames = kitWaveFrames(wave);
+  EXPECT_GT(frames, 4096);
+  EXPECT_LT(frames, pcmFrames(intact));
+  ASSERT_TRUE(kitPlayWave(wave, 1, 1.0f, 1.0f, 0.0f, nullptr));
+  EXPECT_EQ(firstDifference(pullSamples(frames + 100),
+                            joined(framesOf(intact, 0, frames), std::vector<int16_t>(200, 0))),
+            -1);
 }
 
 }  // namespace

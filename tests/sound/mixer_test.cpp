@@ -177,4 +177,67 @@ TEST(Mixer, AWaveThatGrowsKeepsPlaying) {
   EXPECT_EQ(voices[0].state, kVoicePlaying);
 }
 
+struct GrowCase {
+  const char* name;
+  int32_t loops;  // 0: forever
+};
+
+class MixerGrowing : public testing::TestWithParam<GrowCase> {};
+
+// The left samples of a block, in wave units.
+std::vector<float> lefts(const std::vector<float>& out) {
+  std::vector<float> left;
+  for (size_t i = 0; i < out.size(); i += 2) left.push_back(out[i] * 32768.0f);
+  return left;
+}
+
+// What a unit-speed ramp voice plays in a block of 70: frames from first on, silence from the
+// frame called last on.
+std::vector<float> rampFrom(int32_t first, int32_t last) {
+  std::vector<float> expected(70, 0.0f);
+  for (int32_t f = 0; first + f < last && f < 70; ++f)
+    expected[f] = static_cast<float>(100 + first + f);
+  return expected;
+}
+
+TEST_P(MixerGrowing, WaitsAtTheEndOfWhatIsThereAndGoesOnWhenMoreComes) {
+  const GrowCase& c = GetParam();
+  RampWave ramp(100);
+  ramp.wave.frames = 0;
+  ramp.wave.growing = -1;
+  std::vector<KitVoice> voices = {playing(ramp.wave, c.loops)};
+  EXPECT_EQ(lefts(mix(voices, 70)), rampFrom(0, 0));
+  ramp.wave.frames = 40;
+  EXPECT_EQ(lefts(mix(voices, 70)), rampFrom(0, 40));
+  ramp.wave.frames = 100;
+  EXPECT_EQ(lefts(mix(voices, 70)), rampFrom(40, 100));
+  EXPECT_EQ(voices[0].state, kVoicePlaying);
+  // Whole now: a repeating voice starts over, a single play ends.
+  ramp.wave.growing = 0;
+  EXPECT_EQ(lefts(mix(voices, 70)), c.loops == 1 ? rampFrom(0, 0) : rampFrom(0, 100));
+  EXPECT_EQ(voices[0].state, c.loops == 1 ? kVoiceFree : kVoicePlaying);
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, MixerGrowing,
+                         testing::Values(GrowCase{"forever", 0}, GrowCase{"once", 1},
+                                         GrowCase{"threeTimes", 3}),
+                         [](const testing::TestParamInfo<GrowCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Mixer, AVoiceBetweenFramesAwaitsTheFrameThatFollows) {
+  RampWave ramp(100);
+  ramp.wave.frames = 40;
+  ramp.wave.growing = -1;
+  std::vector<KitVoice> voices = {playing(ramp.wave, 0)};
+  voices[0].speed = 1.5f;
+  // At 37.5 it blends frames 37 and 38, at 39 it plays 39; 40.5 needs frame 41.
+  const std::vector<float> first = lefts(mix(voices, 30));
+  EXPECT_FLOAT_EQ(first[25], 100 + 37.5f);
+  EXPECT_FLOAT_EQ(first[26], 100 + 39.0f);
+  EXPECT_EQ(std::vector<float>(first.begin() + 27, first.end()), std::vector<float>(3, 0.0f));
+  ramp.wave.frames = 100;
+  EXPECT_FLOAT_EQ(lefts(mix(voices, 1))[0], 100 + 40.5f);
+}
+
 }  // namespace

@@ -101,21 +101,6 @@ TEST(Mp3, TagsInFrontAndBehindAreSkipped) {
   EXPECT_EQ(tagged.samples, expected.samples);
 }
 
-// Where each frame of an MPEG-1 Layer III stream without tags starts.
-std::vector<size_t> frameStarts(const std::vector<uint8_t>& bytes) {
-  static const int kKbps[16] = {0,   32,  40,  48,  56,  64,  80,  96,
-                                112, 128, 160, 192, 224, 256, 320, 0};
-  static const int kRates[4] = {44100, 48000, 32000, 0};
-  std::vector<size_t> starts;
-  for (size_t at = 0; at + 4 <= bytes.size();) {
-    const int kbps = kKbps[bytes[at + 2] >> 4], rate = kRates[(bytes[at + 2] >> 2) & 3];
-    if (bytes[at] != 0xFF || kbps == 0 || rate == 0) break;
-    starts.push_back(at);
-    at += 144 * kbps * 1000 / rate + ((bytes[at + 2] >> 1) & 1);
-  }
-  return starts;
-}
-
 TEST(Mp3, ADamagedFrameIsSkippedAndTheRestDecodes) {
   const std::vector<uint8_t> good = readBytes(soundFixture("sweep44_cbr.mp3"));
   const KitPcm whole = decodeFile(good);

@@ -33,7 +33,23 @@ inline void putLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
 }
 
 inline void putTag(std::vector<uint8_t>& out, const char* tag) {
-  out.insert(out.end(), tag, tag + 4);
+  // Byte by byte: a range insert into an empty vector trips a false overflow warning at -O2.
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
+// Where each frame of an MPEG-1 Layer III stream without tags starts.
+inline std::vector<size_t> frameStarts(const std::vector<uint8_t>& bytes) {
+  static const int kKbps[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kRates[4] = {44100, 48000, 32000, 0};
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const int kbps = kKbps[bytes[at + 2] >> 4], rate = kRates[(bytes[at + 2] >> 2) & 3];
+    if (bytes[at] != 0xFF || kbps == 0 || rate == 0) break;
+    starts.push_back(at);
+    at += 144 * kbps * 1000 / rate + ((bytes[at + 2] >> 1) & 1);
+  }
+  return starts;
 }
 
 struct WavFormat {

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The game with no sound device it can open: it says so on standard error and in the window,
+# waits for a key, then runs the menu over the demo without sound, and Alt+F4 ends it with 0.
+source "$(dirname "$0")/lib.sh"
+e2e_begin no_sound_device
+GAME="$MARUK_BUILD/maruk"
+[ -x "$GAME" ] || e2e_die "the game is not built: $GAME"
+
+# The game reads its content from the working folder.
+mkdir -p "$E2E_TMP/game"
+cp -r "$MARUK_SOURCE/assets/." "$E2E_TMP/game/"
+cd "$E2E_TMP/game" || e2e_die "no game folder"
+
+e2e_xvfb
+SDL_AUDIODRIVER=no_such_driver e2e_launch "$GAME"
+e2e_find_window || e2e_die "the game opened no window"
+
+# Standard error: the two lines, the second one the reason, and nothing else yet.
+reported_on_stderr() {
+  local n
+  for ((n = 0; n < 50; n++)); do
+    [ "$(wc -l <"$E2E_ERR")" -ge 2 ] && break
+    sleep 0.1
+  done
+  [ "$(sed -n 1p "$E2E_ERR")" = "error: fbs_Init() !" ] &&
+    [ -n "$(sed -n 2p "$E2E_ERR")" ] && [ "$(wc -l <"$E2E_ERR")" = 2 ] ||
+    { echo "  standard error:"; sed 's/^/    /' "$E2E_ERR"; return 1; }
+}
+e2e_check "\"error: fbs_Init() !\" and the reason on standard error" reported_on_stderr
+echo "  reason: $(sed -n 2p "$E2E_ERR")"
+
+# The window: white text in rows of 8 pixels, 44 characters to a row, and black below it.
+reported_in_window() {
+  e2e_screenshot "$E2E_TMP/waiting.png" || return 1
+  local reason rows text rest
+  reason=$(sed -n 2p "$E2E_ERR")
+  rows=$((1 + (${#reason} + 43) / 44))
+  text=$(convert "$E2E_TMP/waiting.png" -crop "352x$((rows * 8))+0+0" +repage \
+    -fill black +opaque white -format '%[fx:mean*w*h]' info:)
+  rest=$(convert "$E2E_TMP/waiting.png" -crop "352x$((480 - rows * 8))+0+$((rows * 8))" +repage \
+    -format '%[fx:maxima]' info:)
+  [ "${text%.*}" -gt 100 ] && [ "$rest" = 0 ] ||
+    { echo "  $text white pixels in $rows rows of text, brightest below them $rest"; return 1; }
+}
+e2e_check "both lines in the window" reported_in_window
+
+# Waiting: the picture stands still and the game is still there.
+waits_for_a_key() {
+  sleep 1
+  e2e_screenshot "$E2E_TMP/still-waiting.png" &&
+    e2e_same_image "$E2E_TMP/waiting.png" "$E2E_TMP/still-waiting.png" &&
+    kill -0 "$E2E_PID" 2>/dev/null
+}
+e2e_check "the game waits for a key" waits_for_a_key
+
+# A key: the menu comes up over the running demo, so one picture follows another.
+runs_after_a_key() {
+  e2e_hold space 0.15
+  sleep 2
+  e2e_screenshot "$E2E_TMP/menu1.png" || return 1
+  sleep 0.5
+  e2e_screenshot "$E2E_TMP/menu2.png" || return 1
+  if e2e_same_image "$E2E_TMP/menu1.png" "$E2E_TMP/menu2.png" >/dev/null; then
+    echo "  the picture did not change"
+    return 1
+  fi
+  e2e_same_image "$E2E_TMP/waiting.png" "$E2E_TMP/menu2.png" >/dev/null &&
+    { echo "  still the waiting picture"; return 1; }
+  # The title menu's sheet is drawn at the top: far more than two lines of text.
+  local top
+  top=$(convert "$E2E_TMP/menu2.png" -crop 256x64+48+16 +repage -fill black +opaque black \
+    -negate -format '%[fx:mean*w*h]' info:)
+  [ "${top%.*}" -gt 2000 ] || { echo "  only $top lit pixels where the menu's title is"; return 1; }
+}
+e2e_check "after a key the menu runs over the demo" runs_after_a_key
+
+# Without a kit the sound manager loads nothing, so it reports no sound file and waits no more.
+silent() {
+  ! grep -q "couldn't load" "$E2E_ERR" && kill -0 "$E2E_PID" 2>/dev/null ||
+    { echo "  standard error:"; sed 's/^/    /' "$E2E_ERR"; return 1; }
+}
+e2e_check "the game runs on silently" silent
+
+alt_f4() {
+  xdotool keydown Alt_L
+  sleep 0.1
+  xdotool keydown F4
+  sleep 0.2
+  xdotool keyup F4 keyup Alt_L
+  e2e_wait_exit 5 && [ "$E2E_STATUS" = 0 ] || { echo "  exit status ${E2E_STATUS:-none}"; return 1; }
+}
+e2e_check "Alt+F4 ends the game with status 0" alt_f4
+
+e2e_finish

@@ -1,0 +1,15 @@
+#include "checker.h"
+
+#include "check_data.h"
+#include "check_map.h"
+#include "check_paths.h"
+#include "rehearsal.h"
+
+void checkGameFolder(CCheck& check) {
+  openSession(-1);
+  checkDataFiles(check);
+  checkPathFiles(check);
+  checkMapFile(check);
+  closeSession();
+  rehearseGame(check);
+}
