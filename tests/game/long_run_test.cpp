@@ -13,7 +13,6 @@
 
 #include "game/game.h"
 #include "game/run_loop.h"
-#include "objects/player.h"
 #include "runtime/key_edges.h"
 #include "support/script.h"
 #include "support/temp_dir.h"
@@ -63,7 +62,7 @@ class RandomPlayer {
 
   // Sets the keys for the next frame.
   void nextFrame() {
-    release();
+    applyHeld();
     if (tapKey_ >= 0) {  // a tap is held for two frames, then let go for at least one
       if (tapFrames_-- > 0) {
         scriptSetKey(tapKey_, true);
@@ -80,11 +79,11 @@ class RandomPlayer {
     }
   }
 
-  void release() {
+ private:
+  void applyHeld() {
     for (int32_t key : {kLeft, kRight, kUp, kDown, kZ}) scriptSetKey(key, held_[key] != 0);
   }
 
- private:
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
   int32_t pick(int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(random_); }
 
@@ -109,12 +108,12 @@ class RandomPlayer {
       if (chance(0.3)) held_[steer[pick(4)]] = 1;
       held_[kZ] = chance(0.85);
     }
-    release();
+    applyHeld();
   }
 
   void menuFrame() {
     std::fill(std::begin(held_), std::end(held_), 0);
-    release();
+    applyHeld();
     if (chance(0.01)) return tap(chance(0.5) ? kUp : kDown);
     // Entry 4 and Esc would quit; a player who means to play confirms anything else.
     if (chance(0.01) && game.menuSelection != 4) tap(chance(0.7) ? kEnter : kZ);
@@ -167,7 +166,9 @@ TEST(LongRun, HalfAnHourOfDemoAndPlayLeavesNothingBehindAcrossRebuilds) {
         player.nextFrame();
       }
       const bool wasPlaying = game.gameState == 2 && game.gameEntered == -1;
-      // Mostly frames as slow as the clock allows (0.1 s), some at full speed.
+      // Besides the 12 ms sleep of every frame: mostly frames as long as the frame clock
+      // counts (0.1 s), some at full speed. Half an hour takes about 20 000 frames, which
+      // keeps the run short under the sanitizers.
       scriptAdvance(step(random) < 0.75 ? 0.1 : 0.03 * step(random));
       runFrame(game);
       ++tally.frames;
