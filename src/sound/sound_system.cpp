@@ -24,11 +24,12 @@ int32_t loadMp3(const char* fileName, int32_t* wave) {
 }
 
 int32_t loadOnce(std::vector<CSoundEntry>& table, int32_t& count, int32_t& capacity,
-                 const std::string& name, const std::string& fileName, const char* failure,
-                 Loader load) {
+                 const std::string& name, const char* extension, const char* failure, Loader load) {
   for (int32_t i = 0; i < count; ++i) {
     if (table[i].name == name) return table[i].wave;
   }
+  // Built only now: a name already loaded (an explosion's sound, every time) costs no string.
+  const std::string fileName = "Sound/" + name + extension;
   int32_t wave = -1;
   if (!load(fileName.c_str(), &wave)) {
     platPrintLine((failure + fileName).c_str());
@@ -87,14 +88,14 @@ void shutdown(CSoundSystem& sound) {
 
 int32_t loadEffect(CSoundSystem& sound, const std::string& name) {
   if (!started(sound)) return -1;
-  return loadOnce(sound.effects, sound.effectCount, sound.effectCapacity, name,
-                  "Sound/" + name + ".wav", "couldn't load sound file:", kitLoadWav);
+  return loadOnce(sound.effects, sound.effectCount, sound.effectCapacity, name, ".wav",
+                  "couldn't load sound file:", kitLoadWav);
 }
 
 int32_t loadMusic(CSoundSystem& sound, const std::string& name) {
   if (!started(sound)) return -1;
-  return loadOnce(sound.music, sound.musicCount, sound.musicCapacity, name,
-                  "Sound/" + name + ".mp3", "couldn't load music file:", loadMp3);
+  return loadOnce(sound.music, sound.musicCount, sound.musicCapacity, name, ".mp3",
+                  "couldn't load music file:", loadMp3);
 }
 
 void playEffect(CSoundSystem& sound, int32_t wave) {
