@@ -14,29 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "sound/kit.h"
 #include "sound/mixer.h"
 #include "sound/mp3.h"
 #include "sound/resample.h"
 #include "sound/wave_decoder.h"
-
-namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
-
-// Counts every allocation of the program. Out of line, or GCC sees free() meet operator new.
-[[gnu::noinline]] void* operator new(size_t size) {
-  ++allocations;
-  void* p = std::malloc(size ? size : 1);
-  if (!p) std::abort();
-  return p;
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -196,13 +179,12 @@ void BM_MixBlock(benchmark::State& state) {
     voices[i].speed = i % 4 == 0 ? 1.5f : 1.0f;
   }
   std::vector<float> out(static_cast<size_t>(frames) * 2);
-  const int64_t before = allocations;
+  const int64_t before = bench::allocations;
   for (auto _ : state) {
     mixBlock(voices.data(), 64, out.data(), frames, 2, 1.0);
     benchmark::ClobberMemory();
   }
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations - before),
-                                                     benchmark::Counter::kAvgIterations);
+  bench::reportAllocations(state, before);
   state.counters["x realtime"] = benchmark::Counter(
       static_cast<double>(frames) / 44100.0 * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
