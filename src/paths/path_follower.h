@@ -8,7 +8,21 @@
 #include <cmath>
 #include <cstdint>
 
+#include "gfx/geometry.h"
 #include "paths/path_node.h"
+
+// The smallest follower: just the fields arriveAtNode reads and writes. Tools and tests walk
+// paths with it.
+struct CPathWalker {
+  const CPathNode* targetNode = nullptr;
+  int32_t branchVar = 0;
+  double arrivalTimer = 0.0;
+  Vec2 pathOffset;
+  int32_t fireRequest = 0;
+  Vec2 pos;
+  IntPair size;
+  double maxVelocity = 1.0;
+};
 
 template <typename Follower>
 void arriveAtNode(Follower& follower, double dt) {

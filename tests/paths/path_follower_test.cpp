@@ -8,15 +8,8 @@
 
 namespace {
 
-struct Follower {
-  const CPathNode* targetNode = nullptr;
-  int32_t branchVar = 0;
-  double arrivalTimer = 0.0;
-  Vec2 pathOffset;
-  int32_t fireRequest = 0;
-  Vec2 pos;
-  IntPair size;
-  double maxVelocity = 100.0;
+struct Follower : CPathWalker {
+  Follower() { maxVelocity = 100.0; }
 };
 
 struct PathHolder {

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Just the fields arriveAtNode reads and writes.
-struct Walker {
-  const CPathNode* targetNode = nullptr;
-  int32_t branchVar = 0;
-  double arrivalTimer = 0.0;
-  Vec2 pathOffset;
-  int32_t fireRequest = 0;
-  Vec2 pos;
-  IntPair size;
-  double maxVelocity = 1.0;
-};
-
 bool takesBranch(const CPathNode& node, int32_t branchVar) {
   return node.altgate >= 0 && branchVar < node.altgate;
 }
@@ -37,7 +25,7 @@ bool overflows(const CPathNode& node, int32_t branchVar) {
 
 CPathWalk walkPath(const CPathNode* first, int32_t limit) {
   CPathWalk walk;
-  Walker walker;
+  CPathWalker walker;
   walker.targetNode = first;
   std::set<std::pair<const CPathNode*, int32_t>> states;
   // An infinite frame reaches the target in every step, however far it is.
