@@ -140,6 +140,18 @@ int32_t claimVoice() {
   return oldest;
 }
 
+// A free (or stolen) voice on the wave, in the given state; -1 when every voice is busy. Called
+// under the device lock.
+int32_t claimVoiceFor(KitWave& wave, int32_t state, bool kept) {
+  const int32_t slot = claimVoice();
+  if (slot < 0) return -1;
+  KitVoice& v = kit().voices[slot];
+  v.state = state;
+  v.kept = kept ? -1 : 0;
+  v.wave = &wave;
+  return slot;
+}
+
 int32_t fail(const std::string& why) {
   kit().error = why;
   return 0;
@@ -339,12 +351,9 @@ int32_t kitPlayWave(int32_t wave, int32_t loops, float speed, float volume, floa
   int32_t slot;
   {
     DeviceLock lock;
-    slot = claimVoice();
+    slot = claimVoiceFor(w->wave, kVoicePlaying, sound != nullptr);
     if (slot >= 0) {
       KitVoice& v = k.voices[slot];
-      v.state = kVoicePlaying;
-      v.kept = sound ? -1 : 0;
-      v.wave = &w->wave;
       v.loopsLeft = loops < 1 ? 0 : loops;
       v.speed = speed;
       v.volume = volume;
@@ -362,17 +371,10 @@ int32_t kitCreateSound(int32_t wave, int32_t* sound) {
   *sound = -1;
   WaveSlot* w = findWave(wave);
   if (!w) return 0;
-  Kit& k = kit();
   int32_t slot;
   {
     DeviceLock lock;
-    slot = claimVoice();
-    if (slot >= 0) {
-      KitVoice& v = k.voices[slot];
-      v.state = kVoiceIdle;
-      v.kept = -1;
-      v.wave = &w->wave;
-    }
+    slot = claimVoiceFor(w->wave, kVoiceIdle, true);
   }
   if (slot < 0) return fail("every voice is busy");
   *sound = voiceHandle(slot);

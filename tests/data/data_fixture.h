@@ -9,6 +9,7 @@
 
 #include "data/class_registry.h"
 #include "game/game.h"
+#include "support/bmp_writer.h"
 #include "support/temp_dir.h"
 
 class DataFileTest : public testing::Test {
@@ -36,23 +37,9 @@ class DataFileTest : public testing::Test {
 
   // A plain 24-bit bitmap of one colour, as "Graphics/" + name + ".bmp".
   void writeBitmap(const std::string& name, int32_t width, int32_t height) const {
-    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t pixels = stride * static_cast<uint32_t>(height);
-    std::string b = "BM";
-    auto put = [&b](uint32_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put(54 + pixels, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(static_cast<uint32_t>(width), 4);
-    put(static_cast<uint32_t>(height), 4);
-    put(1, 2);
-    put(24, 2);
-    for (int i = 0; i < 6; ++i) put(0, 4);
-    b.append(pixels, '\x40');
-    dir.write("Graphics/" + name + ".bmp", b);
+    const std::vector<unsigned char> bmp =
+        makeBmp(width, height, 24, [](int32_t, int32_t) { return 0x404040u; });
+    dir.write("Graphics/" + name + ".bmp", std::string(bmp.begin(), bmp.end()));
   }
 
   TempDir dir;

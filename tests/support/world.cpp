@@ -10,6 +10,7 @@
 #include "paths/path_node.h"
 #include "runtime/collision.h"
 #include "runtime/kind_registry.h"
+#include "sound/sound_test_files.h"
 #include "support/bmp_writer.h"
 #include "support/script.h"
 #include "support/script_audio.h"
@@ -33,10 +34,6 @@ void resetRecordFlags() {
   game.paused = 0;
   game.frameDelta = 0.0;
   game.lastFrameTime = 0.0;
-}
-
-void putLittleEndian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
@@ -103,22 +100,8 @@ void TestWorld::writeSheet(const std::string& name, int32_t width, int32_t heigh
 }
 
 void TestWorld::writeEffect(const std::string& name) const {
-  constexpr uint32_t kFrames = 4410;  // 0.1 s of 16-bit stereo at 44100 Hz
-  const uint32_t dataBytes = kFrames * 4;
-  std::string wav = "RIFF";
-  putLittleEndian(wav, 36 + dataBytes, 4);
-  wav += "WAVEfmt ";
-  putLittleEndian(wav, 16, 4);
-  putLittleEndian(wav, 1, 2);  // PCM
-  putLittleEndian(wav, 2, 2);
-  putLittleEndian(wav, 44100, 4);
-  putLittleEndian(wav, 44100 * 4, 4);
-  putLittleEndian(wav, 4, 2);
-  putLittleEndian(wav, 16, 2);
-  wav += "data";
-  putLittleEndian(wav, dataBytes, 4);
-  for (uint32_t i = 0; i < kFrames * 2; ++i) putLittleEndian(wav, 12000, 2);
-  dir_.write("Sound/" + name + ".wav", wav);
+  const std::vector<uint8_t> wav = wavConstant(12000, 12000, 4410);  // 0.1 s, loud
+  dir_.write("Sound/" + name + ".wav", std::string(wav.begin(), wav.end()));
 }
 
 bool TestWorld::hearsSound() const {

@@ -7,28 +7,13 @@
 #include <string>
 
 #include "sound/sound_test_files.h"
+#include "support/bmp_writer.h"
 #include "support/temp_dir.h"
 
 inline std::string bitmapBytes(int32_t width, int32_t height, uint32_t colour) {
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-  std::string b = "BM";
-  auto put = [&b](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  put(54 + stride * static_cast<uint32_t>(height), 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(static_cast<uint32_t>(width), 4);
-  put(static_cast<uint32_t>(height), 4);
-  put(1, 2);
-  put(24, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) put(colour, 3);
-    b.append(stride - static_cast<uint32_t>(width) * 3, '\0');
-  }
-  return b;
+  const std::vector<unsigned char> bmp =
+      makeBmp(width, height, 24, [colour](int32_t, int32_t) { return colour; });
+  return std::string(bmp.begin(), bmp.end());
 }
 
 constexpr char kFolderWeapons[] =
