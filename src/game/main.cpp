@@ -1,9 +1,49 @@
 // Maruk Alpha: a vertically scrolling shoot-'em-up.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "game/command_line.h"
+#include "game/content_folder.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
 
+namespace {
+
+CContentPlaces contentPlaces() {
+  CContentPlaces places;
+  std::error_code error;
+  places.working = std::filesystem::current_path(error).string();
+  places.program = programFolder();
+  places.installed = MARUK_DATA_FROM_BIN;
+  places.buildTree = MARUK_BUILD_DIR;
+  places.sourceAssets = MARUK_SOURCE_ASSETS;
+  return places;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  platInit(argc, argv);
+  const CommandLineRequest request = readCommandLine(argc, argv);
+  if (request == kPrintVersion) {
+    std::fputs(versionText(MARUK_VERSION).c_str(), stdout);
+    return 0;
+  }
+  const CContentPlaces places = contentPlaces();
+  if (request == kPrintHelp) {
+    // The folders it falls back on, as the lookup itself would try them.
+    CContentPlaces elsewhere = places;
+    elsewhere.working.clear();
+    std::vector<std::string> folders;
+    findContentFolder(elsewhere, folders);
+    std::fputs(helpText(folders).c_str(), stdout);
+    return 0;
+  }
+  // Before the platform starts: without content there is nothing to show.
+  if (!enterContentFolder(places)) return 1;
+  if (!platInit(argc, argv)) return 1;
   runGame();
   platExit();
   return 0;

@@ -38,7 +38,9 @@ inline bool isMagenta(uint32_t pixel) {
 }
 
 // --- runtime ----------------------------------------------------------------------------
-void platInit(int argc, char** argv);
+// Starts the platform. -1 when it can show a window; 0 when it cannot (no video at all, or only
+// a headless driver nobody asked for), after one line on standard error saying so.
+int32_t platInit(int argc, char** argv);
 void platExit();
 
 // --- images (shared software implementation) --------------------------------------------

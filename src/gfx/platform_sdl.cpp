@@ -388,16 +388,37 @@ void beep() {
 
 // --- runtime ----------------------------------------------------------------------------------
 
-void platInit(int, char**) {
+namespace {
+
+// SDL falls back to drivers that show nothing when there is no display; a game there would run
+// unseen until killed. Those drivers count only when asked for by name.
+bool onlyHeadlessVideo() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                    SDL_strcmp(driver, "evdev") == 0);
+}
+
+}  // namespace
+
+int32_t platInit(int, char**) {
   Platform& p = plat();
   prngSeed(p.prng, 1.0);
   platTimer();  // starts the clock
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "video failed to start: %s\n", SDL_GetError());
-    return;
+    return 0;
+  }
+  if (onlyHeadlessVideo()) {
+    std::fprintf(stderr, "maruk: no display to open a window on (SDL found only its %s driver)\n",
+                 SDL_GetCurrentVideoDriver());
+    SDL_Quit();
+    return 0;
   }
   p.video = true;
   p.controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  return -1;
 }
 
 void platExit() {

@@ -128,7 +128,9 @@ bool scriptCursorVisible() {
 
 // --- the platform ---------------------------------------------------------------------------
 
-void platInit(int, char**) {}
+int32_t platInit(int, char**) {
+  return -1;
+}
 void platExit() {}
 
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {

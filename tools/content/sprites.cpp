@@ -53,6 +53,7 @@ struct Compiler {
   Sheet sheet;
   bool haveSheet = false;
   std::string artFolder, outFolder;
+  std::map<std::string, Image>* kept = nullptr;  // when set, sheets are kept here, not written
 
   bool parseFile(const std::string& path);
   bool finishSheet();
@@ -326,6 +327,10 @@ bool Compiler::finishSheet() {
     img = out;
   }
   haveSheet = false;
+  if (kept) {
+    (*kept)[s.name] = img;
+    return true;
+  }
   return writeBmp(outFolder + "/" + s.name + ".bmp", img);
 }
 
@@ -439,6 +444,15 @@ bool buildSprites(const std::string& sourceFile, const std::string& artFolder,
   Compiler c;
   c.artFolder = artFolder;
   c.outFolder = outFolder;
+  if (!c.parseFile(sourceFile)) return false;
+  return c.finishSheet();
+}
+
+bool renderSprites(const std::string& sourceFile, const std::string& artFolder,
+                   std::map<std::string, Image>& sheets) {
+  Compiler c;
+  c.artFolder = artFolder;
+  c.kept = &sheets;
   if (!c.parseFile(sourceFile)) return false;
   return c.finishSheet();
 }
