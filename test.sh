@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the suite, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the sound tests under ThreadSanitizer
-# (music decodes on threads of its own), the end-to-end runs, fuzz smoke runs and a short
-# benchmark run.
+# (music decodes on threads of its own), the end-to-end runs, the installed tree and the Debian
+# package, fuzz smoke runs and a short benchmark run. The main build is Release, as users and
+# packagers build it; warnings are errors in every build here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
-bash scripts/setup.sh
+bash scripts/setup.sh packages.txt packages-tests.txt
 jobs=$(nproc)
 
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE=ON
-TARGET=maruk_tests bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE_THREAD=ON
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DMARUK_WERROR=ON
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE=ON -DMARUK_WERROR=ON
+TARGET=maruk_tests bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE_THREAD=ON \
+  -DMARUK_WERROR=ON
 if [ -f fuzz/CMakeLists.txt ]; then
-  bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUK_FUZZ=ON \
+  bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUK_FUZZ=ON -DMARUK_WERROR=ON \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 fi
 

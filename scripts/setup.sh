@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages of scripts/packages.txt are missing.
+# Installs whatever Debian packages of the named lists are missing: setup.sh [LIST...], each a
+# file of scripts/ (default packages.txt, what the game needs).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=(packages.txt)
+wanted=()
+for list in "${lists[@]}"; do
+  mapfile -t -O "${#wanted[@]}" wanted < <(grep -v -E '^\s*(#|$)' "$here/$list")
+done
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
