@@ -23,6 +23,12 @@ for script in play.sh test.sh; do
 done
 grep -q 'maruk' play.sh || fail "play.sh does not start the game"
 
+# play.sh needs only the game's packages and builds only the game; test.sh installs the rest.
+grep -q 'packages-tests.txt' play.sh && fail "play.sh installs the test packages"
+grep -q 'TARGET=maruk ' play.sh || fail "play.sh builds more than the game"
+grep -q 'packages.txt packages-tests.txt' test.sh || fail "test.sh does not install both lists"
+echo "play.sh installs and builds the game alone; test.sh installs both lists"
+
 # CI runs the README's test command and nothing less.
 ci=$(grep -v -E '^\s*(#|$)' .ci/run | grep -v -E '^(set |cd )')
 [ "$ci" = "bash ./test.sh" ] || fail ".ci/run runs '$ci', expected 'bash ./test.sh'"
