@@ -306,6 +306,16 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
        {"test_map_save_iter3_1.txt:19: error: \"ai.words\" holds an empty name (two spaces in a "
         "row, or a line break between names): turns that draw it launch nothing"}},
       {"test_map_save_iter3_1.txt",
+       " none\n",
+       " big one:\n",
+       {"test_map_save_iter3_1.txt:16: warning: ends in \":\" but starts with a space, so it is "
+        "a value of \"ai.boss\", not a setting"}},
+      {"test_map_save_iter3_1.txt",
+       " 0 1 2 3 4",
+       " 0 -1 2 3 4",
+       {"test_map_save_iter3_1.txt:11: error: tile \"-1\" is below 0: it names no tile, so the "
+        "cell is a gap in the terrain"}},
+      {"test_map_save_iter3_1.txt",
        " tiles",
        " tile",
        {"test_map_save_iter3_1.txt:4: error: map.tileset \"tile\" does not load: no usable "
