@@ -228,15 +228,30 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
       {"Path/dive.path",
        "\taltnext=2",
        "\taltnext=9",
-       {"Path/dive.path:11: error: altnext 9 names no node: taking the branch ends the path",
-        "Path/dive.path:11: warning: the flight ends here, at (40, 160) inside the playfield: "
+       {"Path/dive.path:11: warning: the flight ends here, at (40, 160) inside the playfield: "
         "enemies vanish in view",
+        "Path/dive.path:16: error: altnext 9 names no node: taking the branch ends the path",
         "Path/dive.path:18: warning: node 4 is never reached"}},
       {"Path/dive.path",
        "\taltgate=2\n",
        "",
-       {"Path/dive.path:11: warning: altnext and incbranchvar without an altgate of 0 or more: "
+       {"Path/dive.path:15: warning: altnext and incbranchvar without an altgate of 0 or more: "
         "the node has no branch"}},
+      {"Path/dive.path",
+       "\tincbranchvar=1",
+       "\tincbranchvar=1\n\tsetbranchvar=0",
+       {"Path/dive.path:6: warning: the flight never ends: it comes back to this node with "
+        "branch variable 0, so enemies circle for ever",
+        "Path/dive.path:18: warning: both setbranchvar and incbranchvar: the branch sets the "
+        "variable to 0, the value of the later one",
+        "Path/dive.path:19: warning: node 4 is never reached"}},
+      {"Path/dive.path",
+       "\taltnext=2\n",
+       "",
+       {"Path/dive.path:11: warning: the flight ends here, at (40, 160) inside the playfield: "
+        "enemies vanish in view",
+        "Path/dive.path:15: error: altnext 0 names no node: taking the branch ends the path",
+        "Path/dive.path:17: warning: node 4 is never reached"}},
       {"Path/dive.path",
        "\tincbranchvar=1\n",
        "",
@@ -246,7 +261,7 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
       {"Path/dive.path",
        "\taltgate=2",
        "\taltgate=0",
-       {"Path/dive.path:11: warning: the branch to node 2 (gate 0) is never taken"}},
+       {"Path/dive.path:15: warning: the branch to node 2 (gate 0) is never taken"}},
       {"Path/dive.path",
        "",
        "// no nodes yet\n",
