@@ -7,6 +7,7 @@
 #include "check_data.h"
 #include "check_map.h"
 #include "check_paths.h"
+#include "check_sheets.h"
 #include "game_folder.h"
 
 namespace {
@@ -27,6 +28,7 @@ std::vector<std::string> findings() {
   checkDataFiles(check);
   checkPathFiles(check);
   checkMapFile(check);
+  checkSheetKeys(check);
   closeSession();
   std::vector<std::string> lines;
   for (const CFinding& finding : sortedFindings(check.report)) {
@@ -360,6 +362,19 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
     folder.write(c.file, *c.from ? replaced(original, c.from, c.to) : c.to);
     EXPECT_EQ(findings(), c.expected) << c.file << ": " << c.from << " -> " << c.to;
   }
+}
+
+// A sprite whose key colour was painted over draws as a box; a tileset needs no key.
+TEST(Checks, ASpriteSheetWithoutItsKeyColourIsReported) {
+  GameFolder folder;
+  folder.write("Graphics/enemies.bmp", bitmapBytes(64, 64, 0xFE00FF));
+  folder.write("Graphics/player_iter0.bmp", bitmapBytes(96, 32, 0x808080));
+  folder.write("Graphics/option_iter2.bmp", spriteBytes(16, 16, 0x808080));
+  const std::string box =
+      ": warning: holds no magenta (FF00FF), the colour the game leaves out when it draws a "
+      "sprite: every frame shows as an opaque box with a square shadow";
+  EXPECT_EQ(findings(), (std::vector<std::string>{"Graphics/enemies.bmp" + box,
+                                                  "Graphics/player_iter0.bmp" + box}));
 }
 
 TEST(Checks, MissingFilesAreReportedOnce) {
