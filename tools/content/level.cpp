@@ -317,7 +317,9 @@ bool decorate(Level& lv, const SourceLine& line, const std::vector<std::string>&
       return fail(line, "scatter NAME ON COUNT ROW0 ROW1 SEED");
     }
     // Rows clipped to the map; an empty or reversed range is one row, ROW0.
-    const int lo = std::max(r0, 0), hi = std::min(std::max(r1, r0 + 1), lv.height);
+    const int lo = std::max(r0, 0);
+    const int hi =
+        static_cast<int>(std::min<int64_t>(std::max<int64_t>(r1, int64_t{r0} + 1), lv.height));
     if (lo >= hi) {
       leftOut(lv, line, "scatter");
       return true;
