@@ -16,8 +16,9 @@ before=0
 for kind in sprites effects paths data level; do
   "$gen" "$root/tools/sources" "$out" --only "$kind" >/dev/null
   now=$(find "$out" -type f | wc -l)
-  # shellcheck disable=SC2086
-  expected=$(cd "$root/assets" && ls ${made[$kind]} | wc -l)
+  # shellcheck disable=SC2206
+  files=("$root"/assets/${made[$kind]})
+  expected=${#files[@]}
   [ "$((now - before))" -eq "$expected" ] ||
     fail "--only $kind wrote $((now - before)) files, not the $expected of its kind"
   before=$now
