@@ -143,7 +143,7 @@ void checkBranches(CReport& report, const std::string& file, CPathNode* first,
       for (const char* key : {"altnext", "setbranchvar", "incbranchvar"}) {
         if (!keys.count(key)) continue;
         orphans += std::string(orphans.empty() ? "" : " and ") + key;
-        if (line == 0 || keys.at(key) < line) line = keys.at(key);
+        if (line == 0 || keys.at(key) < line) line = keys.at(key);  // the first of them
       }
       if (!orphans.empty()) {
         reportWarning(report, file, line,
@@ -152,7 +152,8 @@ void checkBranches(CReport& report, const std::string& file, CPathNode* first,
       continue;
     }
     if (node.setBranchVar == -1 && node.incBranchVar == -1) {
-      const int32_t line = std::max(keys.at("setbranchvar"), keys.at("incbranchvar"));
+      const int32_t line = std::max(attributeLine(lines[i], {"setbranchvar"}),
+                                    attributeLine(lines[i], {"incbranchvar"}));
       reportWarning(report, file, line,
                     "both setbranchvar and incbranchvar: the branch sets the variable to " +
                         std::to_string(node.branchValue) + ", the value of the later one");
