@@ -11,7 +11,8 @@ constexpr double kReleaseSeconds = 0.1;
 // The gain aims at the least wanted over the last 10 to 20 ms: longer than the gap between
 // the peaks of the lowest bass, so the gain does not rise between them.
 constexpr double kSpanSeconds = 0.01;
-constexpr float kDeepGain = 0.707946f;  // -3 dB
+constexpr float kOneDbDown = 0.891251f;
+constexpr float kThreeDbDown = 0.707946f;
 // Closer to 1 than this, a recovering gain is 1: a quiet mix then passes bit for bit.
 constexpr double kUnity = 1.0 - 1e-6;
 const float kBelowCeiling = std::nextafter(kLimiterCeiling, 0.0f);
@@ -41,7 +42,8 @@ void limiterStart(KitLimiter& limiter, int32_t rate) {
   limiter.release = std::exp(-1.0 / (kReleaseSeconds * r));
   limiter.frames = 0;
   limiter.reduced = 0;
-  limiter.deep = 0;
+  limiter.down1dB = 0;
+  limiter.down3dB = 0;
   limiter.leastGain = 1.0f;
 }
 
@@ -51,7 +53,7 @@ void limitBlock(KitLimiter& limiter, float* out, int32_t frames, int32_t channel
   // In double: a float gain near 1 would move by less than its own precision and stall there.
   double gain = limiter.gain, held = limiter.held, spanLeast = limiter.spanLeast;
   int32_t spanLeft = limiter.spanLeft;
-  int64_t reduced = 0, deep = 0;
+  int64_t reduced = 0, down1dB = 0, down3dB = 0;
   float least = limiter.leastGain.load(std::memory_order_relaxed);
   for (int32_t f = 0; f < frames; ++f) {
     float* frame = out + static_cast<int64_t>(f) * width;
@@ -72,7 +74,8 @@ void limitBlock(KitLimiter& limiter, float* out, int32_t frames, int32_t channel
     if (gain < 1.0) {
       const float g = static_cast<float>(gain);
       ++reduced;
-      deep += g < kDeepGain;
+      down1dB += g < kOneDbDown;
+      down3dB += g < kThreeDbDown;
       least = std::min(least, g);
       for (int32_t c = 0; c < width; ++c) frame[c] *= g;
     }
@@ -84,7 +87,8 @@ void limitBlock(KitLimiter& limiter, float* out, int32_t frames, int32_t channel
   limiter.spanLeft = spanLeft;
   limiter.frames.fetch_add(frames, std::memory_order_relaxed);
   limiter.reduced.fetch_add(reduced, std::memory_order_relaxed);
-  limiter.deep.fetch_add(deep, std::memory_order_relaxed);
+  limiter.down1dB.fetch_add(down1dB, std::memory_order_relaxed);
+  limiter.down3dB.fetch_add(down3dB, std::memory_order_relaxed);
   limiter.leastGain.store(least, std::memory_order_relaxed);
 }
 
@@ -92,7 +96,8 @@ KitLimiterStats limiterStats(const KitLimiter& limiter) {
   KitLimiterStats s;
   s.frames = limiter.frames.load(std::memory_order_relaxed);
   s.reduced = limiter.reduced.load(std::memory_order_relaxed);
-  s.deep = limiter.deep.load(std::memory_order_relaxed);
+  s.down1dB = limiter.down1dB.load(std::memory_order_relaxed);
+  s.down3dB = limiter.down3dB.load(std::memory_order_relaxed);
   s.leastGain = limiter.leastGain.load(std::memory_order_relaxed);
   return s;
 }

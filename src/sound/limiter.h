@@ -16,8 +16,9 @@ constexpr float kLimiterCeiling = 0.977237f;
 
 struct KitLimiterStats {
   int64_t frames = 0;
-  int64_t reduced = 0;  // frames played at a gain below 1
-  int64_t deep = 0;     // frames played more than 3 dB down
+  int64_t reduced = 0;  // frames played at a gain below 1 (its recovery included)
+  int64_t down1dB = 0;  // more than 1 dB down
+  int64_t down3dB = 0;  // more than 3 dB down
   float leastGain = 1.0f;
 };
 
@@ -32,7 +33,8 @@ struct KitLimiter {
   // What it did, written once a block; another thread may read it.
   std::atomic<int64_t> frames = 0;
   std::atomic<int64_t> reduced = 0;
-  std::atomic<int64_t> deep = 0;
+  std::atomic<int64_t> down1dB = 0;
+  std::atomic<int64_t> down3dB = 0;
   std::atomic<float> leastGain = 1.0f;
 };
 

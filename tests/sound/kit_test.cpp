@@ -433,7 +433,8 @@ TEST_F(Kit, AStackOfLoudVoicesComesOutUnderFullScaleAndIsCounted) {
   const KitLimiterStats stats = kitLimiterStats();
   EXPECT_EQ(stats.frames, 2000);
   EXPECT_EQ(stats.reduced, 2000);
-  EXPECT_GT(stats.deep, 1950);  // all but the first few frames of the attack
+  EXPECT_GT(stats.down3dB, 1950);  // all but the first few frames of the attack
+  EXPECT_GE(stats.down1dB, stats.down3dB);
   EXPECT_LT(stats.leastGain, kLimiterThreshold * 32768 / (8 * 30000.0f) + 1e-4f);
   // A new start counts afresh.
   ASSERT_TRUE(kitStart(44100, 2, 3, 2048, -1));
