@@ -18,9 +18,9 @@
 #include "objects/bullet.h"
 #include "objects/enemy.h"
 #include "objects/option.h"
+#include "platform/script/script.h"
 #include "runtime/collision.h"
 #include "sound/kit.h"
-#include "support/script.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "objects/option.h"
 #include "objects/player.h"
 #include "paths/path_store.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The framebuffer graphics and input platform the game is written against.
 //
 // Two implementations exist: platform_sdl.cpp, linked into the game, and the scripted one in
-// tests/support, linked into the tests. The image operations (platform_image.cpp, bmp.cpp,
-// font.cpp) are plain software and shared by both.
+// platform/script/, linked into the tests and tools. The image operations (platform_image.cpp,
+// bmp.cpp, font.cpp) are plain software and shared by both.
 //
 // Flags and results follow the game's convention: -1 for true / success, 0 for false / failure.
 

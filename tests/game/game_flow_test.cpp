@@ -9,9 +9,9 @@
 #include "game/run_loop.h"
 #include "objects/option_formation.h"
 #include "objects/player.h"
+#include "platform/script/script.h"
 #include "runtime/key_edges.h"
 #include "support/bmp_writer.h"
-#include "support/script.h"
 #include "support/temp_dir.h"
 
 namespace {

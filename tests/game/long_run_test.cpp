@@ -13,8 +13,8 @@
 
 #include "game/game.h"
 #include "game/run_loop.h"
+#include "platform/script/script.h"
 #include "runtime/key_edges.h"
-#include "support/script.h"
 #include "support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)

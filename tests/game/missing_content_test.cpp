@@ -14,8 +14,8 @@
 #include "game/game.h"
 #include "game/run_loop.h"
 #include "gfx/scan_codes.h"
-#include "support/script.h"
-#include "support/script_audio.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "support/temp_dir.h"
 
 namespace {

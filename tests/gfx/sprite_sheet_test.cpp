@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gfx/screen.h"
+#include "platform/script/script.h"
 #include "support/bmp_writer.h"
-#include "support/script.h"
 
 namespace {
 

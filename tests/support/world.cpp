@@ -8,12 +8,12 @@
 #include "objects/enemy.h"
 #include "objects/weapon.h"
 #include "paths/path_node.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "runtime/collision.h"
 #include "runtime/kind_registry.h"
 #include "sound/sound_test_files.h"
 #include "support/bmp_writer.h"
-#include "support/script.h"
-#include "support/script_audio.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The scripted implementation of the kit's device plug-in used by the tests.
-#include "support/script_audio.h"
+#include "platform/script/script_audio.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <deque>
 
 #include "gfx/prng.h"
-#include "support/script.h"
-#include "support/script_audio.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 
 namespace {
 
