@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/scan_codes.h"
 #include "data/attack_words.h"
 #include "data/enemy_prototypes.h"
 #include "data/weapon_prototypes.h"
@@ -19,7 +20,6 @@
 #include "game/game.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
-#include "gfx/scan_codes.h"
 #include "harness.h"
 #include "objects/controller.h"
 #include "objects/enemy.h"

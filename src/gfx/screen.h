@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_sheet.h"
 

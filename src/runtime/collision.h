@@ -3,13 +3,18 @@
 
 #include <cstdint>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 
 constexpr int32_t kGroupCount = 7;
 constexpr int32_t kGroupPlayer = 0;
 constexpr int32_t kGroupPlayerShots = 1;
 constexpr int32_t kGroupEnemies = 2;
 constexpr int32_t kGroupEnemyShots = 3;
+// Solid things that the ship, its shots and the options all meet; a shot that hits one leaves no
+// explosion. Nothing joins it yet.
+constexpr int32_t kGroupObstacles = 4;
+// Things only the ship meets (to pick up, say). Nothing joins it yet.
+constexpr int32_t kGroupShipOnly = 5;
 constexpr int32_t kGroupOptions = 6;
 
 using HitCallback = void (*)(void* owner, int32_t otherGroup, int32_t otherValue);

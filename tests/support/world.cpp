@@ -1,5 +1,6 @@
 #include "support/world.h"
 
+#include "base/bmp_writer.h"
 #include "data/class_registry.h"
 #include "data/enemy_prototypes.h"
 #include "data/prototype_table.h"
@@ -13,7 +14,6 @@
 #include "runtime/collision.h"
 #include "runtime/kind_registry.h"
 #include "sound/sound_test_files.h"
-#include "support/bmp_writer.h"
 
 namespace {
 
