@@ -67,10 +67,10 @@ Kit& kit() {
 class DeviceLock {
  public:
   DeviceLock() : held_(kit().running) {
-    if (held_) kitDevicePlugin().lock();
+    if (held_) kitDeviceLock();
   }
   ~DeviceLock() {
-    if (held_) kitDevicePlugin().unlock();
+    if (held_) kitDeviceUnlock();
   }
   DeviceLock(const DeviceLock&) = delete;
   DeviceLock& operator=(const DeviceLock&) = delete;
@@ -247,10 +247,9 @@ int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t frames
   // The callback may run as soon as the device opens: its settings come first.
   k.channels = channels;
   k.rateRatio = static_cast<double>(kKitRate) / rate;
-  const KitDevice& plugin = kitDevicePlugin();
   KitDeviceSpec got;
-  if (!plugin.open(wish, mixCallback, &k, &got)) {
-    const char* why = plugin.lastError();
+  if (!kitDeviceOpen(wish, mixCallback, &k, &got)) {
+    const char* why = kitDeviceLastError();
     return fail(why && *why ? why : "no audio output could be opened");
   }
   k.running = true;
@@ -265,7 +264,7 @@ const char* kitLastError() {
 void kitStop() {
   Kit& k = kit();
   if (!k.running) return;
-  kitDevicePlugin().close();
+  kitDeviceClose();
   k.running = false;
 }
 

@@ -52,13 +52,23 @@ const char* scriptLastError() {
   return state().error.c_str();
 }
 
-constexpr KitDevice kScriptDevice = {scriptOpen, scriptClose, scriptLock, scriptUnlock,
-                                     scriptLastError};
-
 }  // namespace
 
-const KitDevice& kitDevicePlugin() {
-  return kScriptDevice;
+int32_t kitDeviceOpen(const KitDeviceSpec& wish, KitMixCallback mix, void* user,
+                      KitDeviceSpec* got) {
+  return scriptOpen(wish, mix, user, got);
+}
+void kitDeviceClose() {
+  scriptClose();
+}
+void kitDeviceLock() {
+  scriptLock();
+}
+void kitDeviceUnlock() {
+  scriptUnlock();
+}
+const char* kitDeviceLastError() {
+  return scriptLastError();
 }
 
 void scriptAudioReset() {
