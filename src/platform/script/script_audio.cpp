@@ -1,4 +1,4 @@
-// The scripted implementation of the kit's device plug-in used by the tests.
+// The scripted audio device: the kit's device seam for programs without a sound card.
 #include "platform/script/script_audio.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The scripted implementation of gfx/platform.h used by the tests.
+// The scripted implementation of gfx/platform.h, for programs that run without a display.
 #include <deque>
 
 #include "gfx/prng.h"
