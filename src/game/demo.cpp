@@ -29,6 +29,7 @@ void spawnWithRandomReload(const char* path) {
 
 void enterDemo(CGame& g) {
   resetPlayfield(g);
+  g.paused = 0;  // leaving play with Esc while paused ends the pause too
   createShipAtStart(g);
   loadLevel(g.level);
   for (int i = 0; i < 3; ++i) createOption("iter2", Vec2(20, 16));

@@ -34,6 +34,7 @@ void drawScoreLine(int32_t score) {
 
 void enterPlay(CGame& g) {
   resetPlayfield(g);
+  g.paused = 0;  // a pause left behind by Esc must not freeze the new game
   createShipAtStart(g);
   createController("keyboard");
   addGameOverTrigger(g.player);

@@ -13,6 +13,7 @@
 // The owner keeps the pointed-at fields alive until its collidable flag is 0 and the pass has
 // run once more, or until groupsRelease.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/pairs.h"
@@ -41,14 +42,19 @@ struct CCollider {
   HitCallback callback = nullptr;
 };
 
+// realloc; a table that cannot grow is kept as it was.
+void* growTable(void* table, size_t bytes);
+
 struct CCollisionGroups {
   CCollider** entries[kGroupCount] = {};
   int32_t capacity[kGroupCount] = {};
   int32_t count[kGroupCount] = {};
+  void* (*grow)(void* table, size_t bytes) = growTable;  // tests make it fail
 };
 
 void groupsInit(CCollisionGroups& groups);
 void groupsRelease(CCollisionGroups& groups);
+// When memory runs out the collider is not added: its owner then never collides.
 void addCollider(CCollisionGroups& groups, void* owner, Vec2* ownerPos, Vec2* hitPos, IntPair* size,
                  int32_t value, int32_t group, int32_t* alive, HitCallback callback);
 void collisionPass(CCollisionGroups* groups, double frameTime);
