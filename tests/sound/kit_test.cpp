@@ -1,6 +1,7 @@
 #include "sound/kit.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,6 +295,89 @@ int64_t firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t
   }
   return -1;
 }
+
+struct EncodingCase {
+  const char* name;
+  int format;  // libsndfile's container and encoding
+  int32_t rate;
+  int32_t channels;
+  int64_t padding;  // source frames a block encoding may add at the end (two blocks of GSM)
+};
+
+class KitWavEncodings : public Kit, public testing::WithParamInterface<EncodingCase> {};
+
+// Upward zero crossings of one channel of the played samples, per second.
+double pitchOf(const std::vector<int16_t>& played, int channel, int64_t frames) {
+  int64_t crossings = 0;
+  for (int64_t i = 1; i < frames; ++i) {
+    crossings += played[(i - 1) * 2 + channel] < 0 && played[i * 2 + channel] >= 0;
+  }
+  return crossings * 44100.0 / frames;
+}
+
+// Half a second of a 440 Hz tone at half scale on every channel, written by libsndfile, loads
+// and plays for half a second at 440 Hz on both sides at about that level.
+TEST_P(KitWavEncodings, LoadAndPlayAtTheirPitchAndLength) {
+  const EncodingCase& c = GetParam();
+  const std::string path = "Sound/tone.wav";
+  SF_INFO info{};
+  info.samplerate = c.rate;
+  info.channels = c.channels;
+  info.format = c.format;
+  SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
+  const int64_t sourceFrames = c.rate / 2;
+  std::vector<float> samples;
+  for (int64_t i = 0; i < sourceFrames; ++i) {
+    const float v =
+        0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * i / c.rate));
+    for (int32_t ch = 0; ch < c.channels; ++ch) samples.push_back(v);
+  }
+  ASSERT_EQ(sf_writef_float(out, samples.data(), sourceFrames), sourceFrames);
+  sf_close(out);
+
+  ASSERT_TRUE(kitStart(44100, 2, 3, 2048, -1));
+  int32_t wave = -1;
+  ASSERT_TRUE(kitLoadWav(path.c_str(), &wave)) << kitLastError();
+  const int64_t frames = kitWaveFrames(wave);
+  const int64_t expected = resampledFrames(sourceFrames, c.rate, 44100);
+  EXPECT_GE(frames, expected);
+  EXPECT_LE(frames, expected + c.padding * 44100 / c.rate + 1);
+  ASSERT_TRUE(kitPlayWave(wave, 1, 1.0f, 1.0f, 0.0f, nullptr));
+  const std::vector<int16_t> played = pullSamples(frames + 1000);
+  int64_t last = -1;
+  int32_t peak = 0;
+  for (int64_t i = 0; i < static_cast<int64_t>(played.size()) / 2; ++i) {
+    if (played[i * 2] != 0 || played[i * 2 + 1] != 0) last = i;
+    peak = std::max(peak, std::abs(static_cast<int32_t>(played[i * 2])));
+  }
+  // The wave, then silence.
+  EXPECT_LE(last + 1, frames);
+  EXPECT_GE(last + 1, expected - 40);
+  for (int channel : {0, 1}) {
+    EXPECT_NEAR(pitchOf(played, channel, 22050), 440.0, 4.0) << channel;
+  }
+  EXPECT_NEAR(peak, 16384, 16384 * 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, KitWavEncodings,
+    testing::Values(
+        EncodingCase{"u8Mono22050", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 22050, 1, 0},
+        EncodingCase{"s16Stereo44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0},
+        EncodingCase{"s24Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 0},
+        EncodingCase{"s32Mono96000", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 96000, 1, 0},
+        EncodingCase{"floatStereo32000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32000, 2, 0},
+        EncodingCase{"doubleMono44100", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 44100, 1, 0},
+        EncodingCase{"muLawMono8000", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0},
+        EncodingCase{"aLawStereo11025", SF_FORMAT_WAV | SF_FORMAT_ALAW, 11025, 2, 0},
+        EncodingCase{"imaAdpcmMono22050", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1, 2048},
+        EncodingCase{"msAdpcmStereo22050", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 2, 2048},
+        EncodingCase{"gsm610Mono8000", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 640},
+        EncodingCase{"s16FourChannels44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 4, 0},
+        EncodingCase{"s16SixChannelsExtensible48000", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 6,
+                     0}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
 struct TrackCase {
   const char* fixture;

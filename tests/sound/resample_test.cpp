@@ -56,9 +56,9 @@ TEST_P(ResampleTone, ComesOutAsTheSameToneAtTheNewRate) {
   KitPcm out;
   ASSERT_TRUE(resample(tone(c.inRate, c.frequency, c.inRate / 4), 44100, out));
   const KitPcm ideal = tone(44100, c.frequency, pcmFrames(out));
-  // Away from the ends, where the clip meets silence.
+  // Away from the ends, where the clip meets silence: 10 ms, the filter's reach from 8000 Hz.
   int32_t worst = 0;
-  for (int64_t i = 200; i < pcmFrames(out) - 200; ++i) {
+  for (int64_t i = 441; i < pcmFrames(out) - 441; ++i) {
     for (int ch = 0; ch < 2; ++ch) {
       worst = std::max(worst, std::abs(out.samples[i * 2 + ch] - ideal.samples[i * 2 + ch]));
     }
