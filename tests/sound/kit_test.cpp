@@ -179,6 +179,33 @@ std::vector<uint8_t> rateChangeAt(size_t frame) {
   return out;
 }
 
+// The CBR sweep with its encoder's tag claiming frames frames, in big-endian after "Info" and
+// its flags.
+std::vector<uint8_t> claimingFrames(uint32_t frames) {
+  std::vector<uint8_t> bytes = readBytes(soundFixture("sweep44_cbr.mp3"));
+  const std::string info = "Info";
+  const auto at = std::search(bytes.begin(), bytes.begin() + 200, info.begin(), info.end());
+  EXPECT_NE(at, bytes.begin() + 200);
+  EXPECT_TRUE(at[7] & 1) << "the tag counts frames";
+  for (int i = 0; i < 4; ++i) at[8 + i] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+  return bytes;
+}
+
+// 45,938 claimed frames would be 211 MB of samples: the 5 KB file cannot hold them, so the load
+// fails before room is reserved from the claim.
+TEST_F(Kit, ATrackWhoseTagClaimsMoreThanTheFileHoldsIsRefused) {
+  folder.put("liar.mp3", claimingFrames(45938));
+  int32_t wave = 77;
+  EXPECT_FALSE(kitLoadMp3("Sound/liar.mp3", &wave, ""));
+  EXPECT_NE(std::string(kitLastError()).find("tag counts more frames than the file holds"),
+            std::string::npos)
+      << kitLastError();
+  // A claim the file can hold stands.
+  folder.put("honest.mp3", claimingFrames(14));
+  ASSERT_TRUE(kitLoadMp3("Sound/honest.mp3", &wave, "")) << kitLastError();
+  EXPECT_TRUE(kitFinishWave(wave));
+}
+
 TEST_F(Kit, BadFilesFailCleanlyNamingTheFile) {
   std::vector<uint8_t> cut = readBytes(soundFixture("sweep44_cbr.mp3"));
   cut.resize(cut.size() / 2);
