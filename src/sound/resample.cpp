@@ -26,6 +26,9 @@ int32_t resample(const KitPcm& in, int32_t outRate, KitPcm& out) {
   try {
     if (inRate == outRate) {
       out.samples = in.samples;
+    } else if (outFrames == 0) {
+      // Too short to make a frame: libsoxr would write through a null buffer.
+      out.samples.clear();
     } else {
       std::vector<int16_t> result(static_cast<size_t>(outFrames) * 2);
       // Dither would make the same file load to different samples each time.

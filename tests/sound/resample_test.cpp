@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rates, ResampleLength,
     testing::Values(LengthCase{6615, 22050, 44100, 13230}, LengthCase{48000, 48000, 44100, 44100},
                     LengthCase{1001, 44100, 44100, 1001}, LengthCase{3, 11025, 44100, 12},
-                    LengthCase{1000, 8000, 44100, 5513}, LengthCase{1000, 96000, 44100, 459}));
+                    LengthCase{1000, 8000, 44100, 5513}, LengthCase{1000, 96000, 44100, 459},
+                    LengthCase{1, 255713, 44100, 0}, LengthCase{0, 22050, 44100, 0}));
 
 KitPcm tone(int32_t rate, double frequency, int64_t frames, double amplitude = 0.5) {
   KitPcm pcm;
