@@ -166,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KitLoad,
                          testing::Values(LoadCase{"sweep44.wav", false, 13230},
                                          LoadCase{"sweep22_mono.wav", false, 13230},
                                          LoadCase{"sweep44_cbr.mp3", true, 13230},
-                                         LoadCase{"sweep22_mono.mp3", true, 13230}));
+                                         LoadCase{"sweep22_mono.mp3", true, 13230},
+                                         // 3307 frames at 11025 Hz, MPEG-2.5
+                                         LoadCase{"sweep11_mpeg25.mp3", true, 13228},
+                                         LoadCase{"sweep44_free.mp3", true, 13230}));
 
 // The CBR sweep up to its frame `frame`, then the mono sweep at 22050 Hz in the bytes left: a
 // stream whose rate changes there, in a file as long as its tag says.
