@@ -131,12 +131,18 @@ bool isWave(const SF_INFO& info) {
   return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_RF64;
 }
 
-int32_t decode(SNDFILE* file, const SF_INFO& info, KitPcm& out) {
+// No WAV encoding packs more than a few frames into a byte (GSM 6.10, the densest, five).
+constexpr sf_count_t kMostFramesPerByte = 8;
+
+int32_t decode(SNDFILE* file, const SF_INFO& info, size_t size, KitPcm& out) {
   const int channels = info.channels;
   const std::vector<Weight> weights = downmix(file, channels);
   constexpr sf_count_t kBlock = 4096;
   std::vector<float> block(static_cast<size_t>(kBlock * channels));
-  out.samples.reserve(static_cast<size_t>(info.frames) * 2);
+  // The header's count, as far as the file could hold it: a count it cannot hold costs nothing.
+  const sf_count_t likely =
+      std::min(info.frames, static_cast<sf_count_t>(size) * kMostFramesPerByte);
+  out.samples.reserve(static_cast<size_t>(likely) * 2);
   for (;;) {
     const sf_count_t got = sf_readf_float(file, block.data(), kBlock);
     if (got <= 0) break;
@@ -181,7 +187,7 @@ int32_t decodeWav(const uint8_t* data, size_t size, KitPcm& out) {
     return fail(out, "the sound is too long");
   }
   try {
-    return decode(file.get(), info, out);
+    return decode(file.get(), info, size, out);
   } catch (const std::bad_alloc&) {
     return fail(out, "out of memory");
   }
