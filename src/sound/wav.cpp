@@ -126,6 +126,38 @@ std::vector<Weight> downmix(SNDFILE* file, int channels) {
   return weights;
 }
 
+// Frames a block encoding (ADPCM, GSM 6.10, ...) holds by the 'fact' chunk its writer must add:
+// the data chunk counts the last block whole, and decoded, its unused part is noise (a burst at
+// near full scale after every GSM effect that sox writes). -1 without such a count.
+sf_count_t factFrames(SNDFILE* file, const SF_INFO& info) {
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return -1;
+    default:
+      break;
+  }
+  SF_CHUNK_INFO wanted{};
+  std::memcpy(wanted.id, "fact", 4);
+  wanted.id_size = 4;
+  SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
+  SF_CHUNK_INFO got{};
+  if (!chunk || sf_get_chunk_size(chunk, &got) != SF_ERR_NO_ERROR || got.datalen < 4) return -1;
+  uint8_t count[64] = {};
+  if (got.datalen > sizeof count) return -1;
+  got.data = count;
+  if (sf_get_chunk_data(chunk, &got) != SF_ERR_NO_ERROR) return -1;
+  return static_cast<sf_count_t>(count[0] | count[1] << 8 | count[2] << 16 |
+                                 static_cast<uint32_t>(count[3]) << 24);
+}
+
 bool isWave(const SF_INFO& info) {
   const int container = info.format & SF_FORMAT_TYPEMASK;
   return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_RF64;
@@ -182,6 +214,8 @@ int32_t decodeWav(const uint8_t* data, size_t size, KitPcm& out) {
   if (info.samplerate < kKitMinSourceRate || info.samplerate > kKitMaxSourceRate) {
     return fail(out, "unsupported sample rate");
   }
+  const sf_count_t fact = factFrames(file.get(), info);
+  if (fact > 0 && fact < info.frames) info.frames = fact;
   // Checked from the header: the whole sound at the kit's rate must fit the kit's limit.
   if (info.frames < 0 || info.frames > kKitMaxFrames / kKitRate * info.samplerate) {
     return fail(out, "the sound is too long");

@@ -331,7 +331,9 @@ struct EncodingCase {
   int format;  // libsndfile's container and encoding
   int32_t rate;
   int32_t channels;
-  int64_t padding;  // source frames a block encoding may add at the end (two blocks of GSM)
+  // Source frames a block encoding may add at the end: none where the writer's 'fact' chunk
+  // counts the frames exactly; libsndfile's IMA ADPCM writer counts its last block whole.
+  int64_t padding;
 };
 
 class KitWavEncodings : public Kit, public testing::WithParamInterface<EncodingCase> {};
@@ -401,9 +403,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"doubleMono44100", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 44100, 1, 0},
         EncodingCase{"muLawMono8000", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0},
         EncodingCase{"aLawStereo11025", SF_FORMAT_WAV | SF_FORMAT_ALAW, 11025, 2, 0},
-        EncodingCase{"imaAdpcmMono22050", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1, 2048},
-        EncodingCase{"msAdpcmStereo22050", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 2, 2048},
-        EncodingCase{"gsm610Mono8000", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 640},
+        EncodingCase{"imaAdpcmMono22050", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1, 512},
+        EncodingCase{"msAdpcmStereo22050", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 2, 0},
+        EncodingCase{"gsm610Mono8000", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 0},
         EncodingCase{"s16FourChannels44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 4, 0},
         EncodingCase{"s16SixChannelsExtensible48000", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 6,
                      0}),
