@@ -245,6 +245,10 @@ int32_t mp3Open(Mp3Stream& stream, std::vector<uint8_t>&& file) {
   }
   s.declared = declared;
   const int64_t perFrame = std::max(mpg123_spf(s.handle), 1);
+  // The kit's limit, from the headers, before any of it is decoded.
+  if (frames > 0 && frames > s.maxFrames / perFrame) {
+    return failStream(stream, "the track is too long");
+  }
   if (declared > 0) {
     long padding = -1;
     mpg123_getstate2(s.handle, MPG123_ENC_PADDING, &padding, &unused);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -207,6 +211,69 @@ TEST_F(Kit, ATrackWhoseTagClaimsMoreThanTheFileHoldsIsRefused) {
   folder.put("honest.mp3", claimingFrames(14));
   ASSERT_TRUE(kitLoadMp3("Sound/honest.mp3", &wave, "")) << kitLastError();
   EXPECT_TRUE(kitFinishWave(wave));
+}
+
+// 21 minutes of one of the CBR sweep's audio frames (20 MB), with no tag to tell their count.
+TEST_F(Kit, ATrackLongerThanTheKitTakesIsRefusedByItsFrameHeaders) {
+  const std::vector<uint8_t> sweep = readBytes(soundFixture("sweep44_cbr.mp3"));
+  const std::vector<size_t> starts = frameStarts(sweep);
+  ASSERT_GT(starts.size(), 4u);
+  const std::vector<uint8_t> frame(sweep.begin() + starts[2], sweep.begin() + starts[3]);
+  std::vector<uint8_t> track;
+  for (int64_t i = 0; i * 1152 <= kKitMaxFrames + 60 * 44100; ++i)
+    track.insert(track.end(), frame.begin(), frame.end());
+  folder.put("long.mp3", track);
+  int32_t wave = 77;
+  EXPECT_FALSE(kitLoadMp3("Sound/long.mp3", &wave, ""));
+  EXPECT_NE(std::string(kitLastError()).find("too long"), std::string::npos) << kitLastError();
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+// Bytes of address space the process holds now.
+uint64_t addressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Ten minutes at 8000 Hz, 8-bit mono: 4.8 MB of file, 106 MB once it is stereo at 44100 Hz. In
+// a child whose address space leaves 64 MB, that allocation fails: the load must fail with it.
+TEST_F(Kit, AFailedAllocationWhileLoadingIsAFailedLoad) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers' shadow memory needs more than the limit";
+  WavFormat format;
+  format.channels = 1;
+  format.rate = 8000;
+  format.bits = 8;
+  std::vector<uint8_t> data(8000 * 600);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(128 + (i % 16) * 4);
+  folder.put("long.wav", wavBytes(format, data));
+  data = {};
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{addressSpace() + (64u << 20), addressSpace() + (64u << 20)};
+    setrlimit(RLIMIT_AS, &limit);
+    int32_t wave = -1;
+    const bool failed = !kitLoadWav("Sound/long.wav", &wave);
+    const bool said = std::string(kitLastError()).find("Sound/long.wav: ") == 0;
+    _exit(failed && said ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Without the limit the same file loads.
+  int32_t wave = -1;
+  ASSERT_TRUE(kitLoadWav("Sound/long.wav", &wave)) << kitLastError();
+  EXPECT_EQ(kitWaveFrames(wave), 44100 * 600);
 }
 
 TEST_F(Kit, BadFilesFailCleanlyNamingTheFile) {
