@@ -261,15 +261,20 @@ TEST_F(Kit, AFailedAllocationWhileLoadingIsAFailedLoad) {
   if (child == 0) {
     const rlimit limit{addressSpace() + (64u << 20), addressSpace() + (64u << 20)};
     setrlimit(RLIMIT_AS, &limit);
-    int32_t wave = -1;
-    const bool failed = !kitLoadWav("Sound/long.wav", &wave);
-    const bool said = std::string(kitLastError()).find("Sound/long.wav: ") == 0;
-    _exit(failed && said ? 0 : 1);
+    // An exception that left the loader must not run the rest of the suite in the child.
+    try {
+      int32_t wave = -1;
+      const bool failed = !kitLoadWav("Sound/long.wav", &wave);
+      const bool said = std::string(kitLastError()).find("Sound/long.wav: ") == 0;
+      _exit(failed && said ? 0 : 1);
+    } catch (...) {
+      _exit(2);
+    }
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded or said nothing, 2: an exception left it";
   // Without the limit the same file loads.
   int32_t wave = -1;
   ASSERT_TRUE(kitLoadWav("Sound/long.wav", &wave)) << kitLastError();
