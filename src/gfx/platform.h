@@ -1,7 +1,7 @@
 #pragma once
 // The framebuffer graphics and input platform the game is written against.
 //
-// Two implementations exist: platform_sdl.cpp, linked into the game, and the scripted one in
+// Two implementations exist: src/platform/sdl, linked into the game, and the scripted one in
 // tests/support, linked into the tests. The image operations (platform_image.cpp, bmp.cpp,
 // font.cpp) are plain software and shared by both.
 //

@@ -1,6 +1,7 @@
 #pragma once
 // The kit's way to an audio device. Each program links exactly one plug-in that defines
-// kitDevicePlugin(): the game links the SDL2 one (device_sdl.cpp), the unit tests a scripted one.
+// kitDevicePlugin(): the game links the SDL2 one (platform/sdl/audio_device.cpp), the unit tests
+// a scripted one.
 
 #include <cstdint>
 
