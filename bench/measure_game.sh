@@ -2,7 +2,9 @@
 # Measures the real game in a window under Xvfb, with SDL's disk audio driver standing in for a
 # sound card: how long after the process starts it shows its first menu frame (the median of
 # several starts), and its whole-process CPU use and peak memory at the menu over the demo (the
-# probe, which hashes every picture, is left out of that run).
+# probe, which hashes every picture, is left out of that run), beside a bare SDL2 window that
+# shows a 352 x 480 frame every 12 ms (bench/bare_window_sdl.cpp) measured over the same
+# seconds on the same X server: the ratio of the two is the figure the game is held to.
 #
 #   bash bench/measure_game.sh [BUILD_DIR] [STARTS] [SECONDS] [short]
 #
@@ -21,7 +23,9 @@ seconds=${3:-20}
 music=${4:-shipped}
 game=$build/maruk
 probe=$build/bench/libpresent_probe.so
-[ -x "$game" ] && [ -f "$probe" ] || { echo "build the game and the probe in $build first" >&2; exit 1; }
+bare=$build/bench/bare_window
+[ -x "$game" ] && [ -f "$probe" ] && [ -x "$bare" ] ||
+  { echo "build the game, the probe and the bare window in $build first" >&2; exit 1; }
 
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 100))
@@ -90,17 +94,25 @@ for run in $(seq "$starts"); do
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "median: %.3f s\n", v[int((NR + 1) / 2)] }'
 
-echo "at the menu over the demo, $seconds s after a 5 s settle (without the probe):"
+echo "at the menu over the demo, $seconds s after a 5 s settle (without the probe), beside the bare window:"
 (cd "$assets" && DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
   exec "$game" 2>/dev/null) &
 pid=$!
+DISPLAY=$display "$bare" &
+barepid=$!
 sleep 5
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 c0=$(ticks "$pid")
+b0=$(ticks "$barepid")
 sleep "$seconds"
 c1=$(ticks "$pid")
+b1=$(ticks "$barepid")
 hz=$(getconf CLK_TCK)
-awk -v c="$((c1 - c0))" -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "  CPU: %.1f %% of one core (user and system, every thread)\n", 100 * c / hz / s }'
+awk -v c="$((c1 - c0))" -v b="$((b1 - b0))" -v hz="$hz" -v s="$seconds" 'BEGIN {
+  printf "  CPU: %.1f %% of one core (user and system, every thread)\n", 100 * c / hz / s
+  printf "  bare window: %.1f %% of one core\n", 100 * b / hz / s
+  if (b > 0) printf "  ratio game / bare window: %.2f\n", c / b
+}'
 grep -E '^(VmHWM|VmRSS|Threads)' "/proc/$pid/status" | sed 's/^/  /'
 stop_game "$pid"
+stop_game "$barepid"

@@ -100,6 +100,9 @@ void openScreen(CScreen& screen) {
     screen.offsetX = 0;
     screen.offsetY = 0;
     platOpenWindow(ww, wh, 0);
+    // The picture is the playfield enlarged, so a larger window may enlarge the playfield by
+    // any whole factor, not only whole factors of the picture.
+    if (screen.scale == 2 || screen.scale == 4) platSetPictureCell(screen.scale);
   }
   platSetWindowTitle(kWindowTitle);
 
@@ -139,16 +142,23 @@ void presentFrame(CScreen& screen) {
     platPut(main, 0, 0, shadow, nullptr, kPutCustom, blendShadowCompositor, nullptr);
     platPut(main, 0, 0, sprite, nullptr, kPutTransparent, nullptr, nullptr);
   }
-  doublePixels(screen.doubledLayer, screen.mainLayer);
-  const PlatImage* shown = screen.doubledLayer;
-  if (screen.scale == 4) {
-    doublePixels(screen.quadLayer, screen.doubledLayer);
-    shown = screen.quadLayer;
+  PlatImage* window = platLockWindow();
+  if (screen.scale != 4 && window && screen.offsetX == 0 && screen.offsetY == 0 &&
+      doublePixels(window, screen.mainLayer)) {
+    // The window is the doubled layer's size and place: the doubling writes the picture
+    // straight into it, and the copy of the doubled layer is saved.
+  } else {
+    doublePixels(screen.doubledLayer, screen.mainLayer);
+    const PlatImage* shown = screen.doubledLayer;
+    if (screen.scale == 4) {
+      doublePixels(screen.quadLayer, screen.doubledLayer);
+      shown = screen.quadLayer;
+    }
+    if (window) {
+      platPut(window, screen.offsetX, screen.offsetY, shown, nullptr, kPutCopy, nullptr, nullptr);
+    }
   }
-  if (PlatImage* window = platLockWindow()) {
-    platPut(window, screen.offsetX, screen.offsetY, shown, nullptr, kPutCopy, nullptr, nullptr);
-    platUnlockWindow();
-  }
+  if (window) platUnlockWindow();
   platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
   platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
 }

@@ -1,7 +1,6 @@
 // The SDL2 platform's input: events, the keyboard and game controllers read as PC scan codes,
 // and the mouse mapped back onto the picture.
 #include <array>
-#include <cmath>
 #include <vector>
 
 #include "gfx/scan_codes.h"
@@ -162,9 +161,12 @@ void handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.closeRequested = true;
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        sdlplat::present();  // keep the picture while the game is not drawing (a wait, a load)
+      // Keep the picture while the game is not drawing (a wait, a load).
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        sdlplat::video().sizeChanged = true;
+        sdlplat::present(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        sdlplat::present(true);
       }
       break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -276,14 +278,16 @@ void platMouseState(int32_t* x, int32_t* y, int32_t* buttons) {
     const Uint32 state = SDL_GetMouseState(&wx, &wy);
     mask = (state & SDL_BUTTON_LMASK ? 1 : 0) | (state & SDL_BUTTON_RMASK ? 2 : 0) |
            (state & SDL_BUTTON_MMASK ? 4 : 0);
-    if (SDL_GetMouseFocus() == v.window) {
-      // Window pixels back to picture pixels; the black borders are outside the picture.
-      float lx = 0, ly = 0;
-      SDL_RenderWindowToLogical(v.renderer, wx, wy, &lx, &ly);
-      const double px = std::floor(lx), py = std::floor(ly);
-      if (px >= 0 && py >= 0 && px < v.frame->width && py < v.frame->height) {
-        mx = static_cast<int32_t>(px);
-        my = static_cast<int32_t>(py);
+    if (SDL_GetMouseFocus() == v.window && v.frame) {
+      // Window pixels back to picture pixels, as the picture was enlarged; the black borders
+      // are outside the picture.
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(v.window, &ww, &wh);
+      const Layout l = layoutFor(v, ww, wh);
+      const int32_t dx = wx - l.x, dy = wy - l.y;
+      if (dx >= 0 && dy >= 0 && dx < l.width && dy < l.height) {
+        mx = dx * v.cell / l.factor;
+        my = dy * v.cell / l.factor;
       }
     }
   }

@@ -1,12 +1,16 @@
-// The SDL2 platform's window: a software framebuffer shown through a streaming texture, and the
-// console lines drawn into it.
+// The SDL2 platform's window: the picture copied straight into the window's own framebuffer
+// (SDL's window surface, plain memory shared with the X server), and the console lines drawn
+// into it.
 //
 // The picture keeps the size the game opened; the window around it may be resized, maximised or
-// made fullscreen (F11), and the picture is then enlarged by the largest whole factor that fits,
-// centred on black.
+// made fullscreen (F11), and the picture is then enlarged by the largest whole factor of its
+// cells that fits (the game's playfield pixels: 3x of them in 1024 x 768), centred on black,
+// nearest. No renderer and no texture: the enlargement is the one copy a picture takes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/state.h"
 
@@ -21,11 +25,50 @@ struct Window {
   bool borderlessFullscreen = false;  // ... done without a window manager
   std::string title;
   int32_t consoleRow = 0;
+  // The enlargement of the last size: window column x shows picture column columns[x].
+  Layout layout;
+  std::vector<int32_t> columns;
+  SDL_Surface* surface = nullptr;  // the one the layout was made for, and its size
+  int32_t surfaceWidth = 0, surfaceHeight = 0;
+  // Where the display's format is not 0x00RRGGBB in 32 bits: the window's pixels in ours, then
+  // converted by SDL. Never used on an X server of 24 or 32 bits.
+  std::vector<uint32_t> staging;
 };
 
 Window& win() {
   static Window w;
   return w;
+}
+
+// The picture into the window's pixels (rows of `pitch` bytes) at the layout, cut at the
+// window's edges. A window row that shows the same picture row as the one above it is a copy of
+// that one; at one window pixel per picture pixel rows are copied whole.
+void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
+                 const std::vector<int32_t>& columns, int32_t windowWidth, int32_t windowHeight,
+                 uint8_t* target, size_t pitch) {
+  const int32_t x0 = std::max(0, -layout.x), x1 = std::min(layout.width, windowWidth - layout.x);
+  const int32_t y0 = std::max(0, -layout.y), y1 = std::min(layout.height, windowHeight - layout.y);
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t n = static_cast<size_t>(x1 - x0);
+  const bool plain = layout.factor == cell;
+  const uint32_t* lastSource = nullptr;
+  uint32_t* lastRow = nullptr;
+  for (int32_t y = y0; y < y1; ++y) {
+    const uint32_t* source =
+        picture.pixels + static_cast<size_t>(y * cell / layout.factor) * picture.width;
+    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(layout.y + y) * pitch) +
+                layout.x + x0;
+    if (source == lastSource) {
+      std::memcpy(row, lastRow, n * sizeof(uint32_t));
+    } else if (plain) {
+      std::memcpy(row, source + x0, n * sizeof(uint32_t));
+    } else {
+      const int32_t* column = columns.data() + x0;
+      for (size_t x = 0; x < n; ++x) row[x] = source[column[x]];
+    }
+    lastSource = source;
+    lastRow = row;
+  }
 }
 
 // Under X without a window manager nobody acts on SDL's fullscreen request and the picture
@@ -71,14 +114,71 @@ void setDesktopFullscreen(bool on) {
 
 }  // namespace
 
-void present() {
+Layout layoutFor(const Video& v, int32_t windowWidth, int32_t windowHeight) {
+  Layout l;
+  if (!v.frame) return l;
+  const int32_t cell = v.cell;
+  const int32_t cellsWide = v.frame->width / cell, cellsHigh = v.frame->height / cell;
+  l.factor = std::max(1, std::min(windowWidth / cellsWide, windowHeight / cellsHigh));
+  l.width = cellsWide * l.factor;
+  l.height = cellsHigh * l.factor;
+  l.x = (windowWidth - l.width) / 2;
+  l.y = (windowHeight - l.height) / 2;
+  return l;
+}
+
+void present(bool whole) {
   Video& v = video();
-  if (!v.renderer || !v.frame) return;
-  SDL_UpdateTexture(v.texture, nullptr, v.frame->pixels, v.frame->width * 4);
-  SDL_SetRenderDrawColor(v.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(v.renderer);  // the whole window, borders included
-  SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
-  SDL_RenderPresent(v.renderer);
+  Window& w = win();
+  if (!v.window || !v.frame) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(v.window);
+  if (!surface) return;
+  const SDL_PixelFormat* f = surface->format;
+  const bool direct =
+      f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+  const size_t windowPixels = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
+  if (surface != w.surface || surface->w != w.surfaceWidth || surface->h != w.surfaceHeight ||
+      (!direct && w.staging.size() != windowPixels)) {
+    v.sizeChanged = true;
+  }
+  if (v.sizeChanged) {
+    w.surface = surface;
+    w.surfaceWidth = surface->w;
+    w.surfaceHeight = surface->h;
+    w.layout = layoutFor(v, surface->w, surface->h);
+    w.columns.resize(static_cast<size_t>(w.layout.width));
+    for (int32_t x = 0; x < w.layout.width; ++x) {
+      w.columns[static_cast<size_t>(x)] = x * v.cell / w.layout.factor;
+    }
+    if (direct) {
+      std::vector<uint32_t>().swap(w.staging);
+      SDL_FillRect(surface, nullptr, 0);  // the borders, once for this size
+    } else {
+      w.staging.assign(windowPixels, 0xFF000000);
+    }
+    v.sizeChanged = false;
+    whole = true;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  uint8_t* target = direct ? static_cast<uint8_t*>(surface->pixels)
+                           : reinterpret_cast<uint8_t*>(w.staging.data());
+  const size_t pitch = direct ? static_cast<size_t>(surface->pitch)
+                              : static_cast<size_t>(surface->w) * sizeof(uint32_t);
+  showPicture(*v.frame, v.cell, w.layout, w.columns, surface->w, surface->h, target, pitch);
+  if (!direct) {
+    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.staging.data(),
+                      surface->w * 4, f->format, surface->pixels, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  // Only the picture goes to the display, unless it lost the borders too.
+  const SDL_Rect shown = {std::max(0, w.layout.x), std::max(0, w.layout.y),
+                          std::min(w.layout.width, surface->w),
+                          std::min(w.layout.height, surface->h)};
+  if (whole) {
+    SDL_UpdateWindowSurface(v.window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(v.window, &shown, 1);
+  }
 }
 
 void toggleFullscreen() {
@@ -87,14 +187,11 @@ void toggleFullscreen() {
 
 void destroyWindow() {
   Video& v = video();
-  if (v.texture) SDL_DestroyTexture(v.texture);
-  if (v.renderer) SDL_DestroyRenderer(v.renderer);
   if (v.window) SDL_DestroyWindow(v.window);
   platDestroyImage(v.frame);
-  v.texture = nullptr;
-  v.renderer = nullptr;
   v.window = nullptr;
   v.frame = nullptr;
+  v.sizeChanged = true;
   win().desktopFullscreen = false;
   win().borderlessFullscreen = false;
 }
@@ -111,7 +208,6 @@ int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
 
   // A plain software framebuffer: GL in software costs a core and a hundred megabytes here.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
   v.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               width, height, flags);
@@ -119,17 +215,8 @@ int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
     v.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
-  if (v.window) {
-    v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!v.renderer) v.renderer = SDL_CreateRenderer(v.window, -1, 0);
-  }
-  if (v.renderer) {
-    v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  width, height);
-  }
-  if (v.texture) v.frame = platCreateImage(width, height, kBlack);
-  if (!v.frame || SDL_RenderSetLogicalSize(v.renderer, width, height) != 0 ||
-      SDL_RenderSetIntegerScale(v.renderer, SDL_TRUE) != 0) {
+  if (v.window && SDL_GetWindowSurface(v.window)) v.frame = platCreateImage(width, height, kBlack);
+  if (!v.frame) {
     std::fprintf(stderr, "window failed to open: %s\n", SDL_GetError());
     destroyWindow();
     return 0;
@@ -140,6 +227,8 @@ int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   w.desktopFullscreen = fullscreen != 0;  // so F11 leaves it for a window
   SDL_ShowCursor(v.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
   w.consoleRow = 0;
+  v.cell = 1;
+  v.sizeChanged = true;
   present();
   pumpEvents();
   return -1;
@@ -154,6 +243,17 @@ void platSetWindowTitle(const char* title) {
   Window& w = win();
   w.title = title ? title : "";
   if (video().window) SDL_SetWindowTitle(video().window, w.title.c_str());
+}
+
+void platSetPictureCell(int32_t pixels) {
+  Video& v = video();
+  const int32_t cell =
+      pixels > 1 && v.frame && v.frame->width % pixels == 0 && v.frame->height % pixels == 0
+          ? pixels
+          : 1;
+  if (cell == v.cell) return;
+  v.cell = cell;
+  v.sizeChanged = true;
 }
 
 PlatImage* platLockWindow() {
