@@ -80,6 +80,7 @@ void createCanvases(CParticleSystem& system) {
   system.canvas = platCreateImage(system.canvasWidth, system.canvasHeight, kCanvasClear);
   const int64_t cells = system.canvas ? int64_t{system.canvasWidth} * system.canvasHeight : 0;
   system.heat.assign(static_cast<size_t>(cells), 0);
+  system.canvasClear = true;
 }
 
 void setPalette(CParticleSystem& system, const std::vector<uint32_t>& colours) {
@@ -137,6 +138,13 @@ void stepParticles(CParticleSystem& system, double dt) {
     system.lastTime = platTimer();
   }
   if (system.burstCount == 0 || !system.canvas) return;
+  if (system.canvasClear) {
+    bool active = false;
+    for (int32_t b = 0; b < system.burstCount && !active; ++b) {
+      active = system.bursts[b].finished == 0;
+    }
+    if (!active) return;
+  }
 
   const int32_t w = system.canvasWidth;
   const int32_t h = system.canvasHeight;
@@ -185,6 +193,7 @@ void stepParticles(CParticleSystem& system, double dt) {
   const bool heated = lowest <= highest;
   colourCanvas(system, heated ? static_cast<size_t>(lowest - w) : 0,
                heated ? static_cast<size_t>(highest + w + 1) : 0);
+  system.canvasClear = !heated;
 }
 
 int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {
@@ -195,6 +204,7 @@ int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {
 }
 
 void drawParticles(const CParticleSystem& system, PlatImage* target) {
+  if (system.canvasClear) return;  // every pixel would be passed over
   platPut(target, 0, 0, system.canvas, nullptr, kPutTransparent, nullptr, nullptr);
 }
 

@@ -32,6 +32,9 @@ struct CParticleSystem {
   int32_t burstCount = 0;
   std::vector<uint32_t> palette;  // paletteLast + 1 colours
   int32_t paletteLast = 0;
+  // The heat is all 0 and the canvas all clear, as createCanvases or the last step left them:
+  // until a burst starts, a step and a draw would change nothing and are passed over.
+  bool canvasClear = true;
 };
 
 void createCanvases(CParticleSystem& system);

@@ -47,25 +47,31 @@ PIXEL_LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size
   }
 }
 
-// Steps 1 and 2 of the presentation in one pass: the pixel under a shadow mark halves, then a
-// sprite pixel covers it. Most of both layers is empty, and such blocks are passed over.
-PIXEL_LOOP_CLONES void mergeLayers(uint32_t* __restrict main, const uint32_t* __restrict shadow,
-                                   const uint32_t* __restrict sprite, size_t count) {
+// Steps 1, 2 and 6 of the presentation in one pass: the pixel under a shadow mark halves, then a
+// sprite pixel covers it, then both layers are clear again. Most of both layers is empty, and
+// blocks already clear in both are passed over: they would neither change the picture nor the
+// layers.
+PIXEL_LOOP_CLONES void mergeLayers(uint32_t* __restrict main, uint32_t* __restrict shadow,
+                                   uint32_t* __restrict sprite, size_t count) {
   constexpr size_t kBlock = 16;
   size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {
-    uint32_t marks = 0;
+    uint32_t dirty = 0;
     for (size_t k = 0; k < kBlock; ++k) {
-      marks |= (shadow[i + k] == 0 || !blend::magenta(sprite[i + k])) ? 1u : 0u;
+      dirty |= (shadow[i + k] ^ kMagenta) | (sprite[i + k] ^ kMagenta);
     }
-    if (marks == 0) continue;
+    if (dirty == 0) continue;
     for (size_t k = 0; k < kBlock; ++k) {
       main[i + k] =
           blend::transparent(sprite[i + k], blend::shadowCompositor(shadow[i + k], main[i + k]));
+      shadow[i + k] = kMagenta;
+      sprite[i + k] = kMagenta;
     }
   }
   for (; i < count; ++i) {
     main[i] = blend::transparent(sprite[i], blend::shadowCompositor(shadow[i], main[i]));
+    shadow[i] = kMagenta;
+    sprite[i] = kMagenta;
   }
 }
 
@@ -132,10 +138,12 @@ void closeScreen(CScreen& screen) {
 
 void presentFrame(CScreen& screen) {
   PlatImage* main = screen.mainLayer;
-  const PlatImage* shadow = screen.shadowLayer;
-  const PlatImage* sprite = screen.spriteLayer;
-  if (sameSize(main, shadow) && sameSize(main, sprite) && main->pixels != shadow->pixels &&
-      main->pixels != sprite->pixels) {
+  PlatImage* shadow = screen.shadowLayer;
+  PlatImage* sprite = screen.spriteLayer;
+  const bool merged = sameSize(main, shadow) && sameSize(main, sprite) &&
+                      main->pixels != shadow->pixels && main->pixels != sprite->pixels &&
+                      shadow->pixels != sprite->pixels;
+  if (merged) {
     mergeLayers(main->pixels, shadow->pixels, sprite->pixels,
                 static_cast<size_t>(main->width) * static_cast<size_t>(main->height));
   } else {
@@ -159,8 +167,10 @@ void presentFrame(CScreen& screen) {
     }
   }
   if (window) platUnlockWindow();
-  platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
-  platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
+  if (!merged) {  // the merge left both layers clear already
+    platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
+    platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
+  }
 }
 
 int32_t doublePixels(PlatImage* target, const PlatImage* source) {
