@@ -1,6 +1,6 @@
 // The SDL2 platform's window: the picture copied straight into the window's own framebuffer
-// (SDL's window surface, plain memory shared with the X server), and the console lines drawn
-// into it.
+// (SDL's window surface, plain memory shared with the X server), or drawn there by the game
+// when the window is the picture's size, and the console lines drawn into it.
 //
 // The picture keeps the size the game opened; the window around it may be resized, maximised or
 // made fullscreen (F11), and the picture is then enlarged by the largest whole factor of its
@@ -30,6 +30,12 @@ struct Window {
   std::vector<int32_t> columns;
   SDL_Surface* surface = nullptr;  // the one the layout was made for, and its size
   int32_t surfaceWidth = 0, surfaceHeight = 0;
+  // At one window pixel per picture pixel the window surface can be the picture itself: the
+  // game then draws straight into the display's memory, and the frame waits unused until the
+  // size changes. `inSurface` is the frame's size over the surface's pixels.
+  bool surfaceFitsPicture = false;
+  bool pictureInSurface = false;
+  PlatImage inSurface;
   // Where the display's format is not 0x00RRGGBB in 32 bits: the window's pixels in ours, then
   // converted by SDL. Never used on an X server of 24 or 32 bits.
   std::vector<uint32_t> staging;
@@ -71,6 +77,49 @@ void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
   }
 }
 
+size_t pictureBytes(const PlatImage& picture) {
+  return static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) *
+         sizeof(uint32_t);
+}
+
+// The picture back from the window surface into the frame, before the surface goes.
+void keepPicture() {
+  Window& w = win();
+  if (!w.pictureInSurface) return;
+  std::memcpy(video().frame->pixels, w.inSurface.pixels, pictureBytes(*video().frame));
+  w.pictureInSurface = false;
+}
+
+// Called before SDL is asked for the window surface: once the window's size has changed, the
+// next ask frees the old surface, so a picture in it is kept first.
+void watchSize() {
+  Video& v = video();
+  Window& w = win();
+  if (!w.pictureInSurface) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(v.window, &width, &height);
+  if (v.sizeChanged || width != w.surfaceWidth || height != w.surfaceHeight) keepPicture();
+}
+
+// Where the game draws the picture: the window surface when it fits, else the frame.
+PlatImage* picture() {
+  Video& v = video();
+  Window& w = win();
+  if (!v.frame) return nullptr;
+  watchSize();
+  if (v.sizeChanged || !w.surfaceFitsPicture) {
+    keepPicture();
+    return v.frame;
+  }
+  if (!w.pictureInSurface) {
+    std::memcpy(w.surface->pixels, v.frame->pixels, pictureBytes(*v.frame));
+    w.inSurface =
+        PlatImage{v.frame->width, v.frame->height, static_cast<uint32_t*>(w.surface->pixels)};
+    w.pictureInSurface = true;
+  }
+  return &w.inSurface;
+}
+
 // Under X without a window manager nobody acts on SDL's fullscreen request and the picture
 // breaks; a window the manager has not framed shows there is none. Elsewhere SDL's own
 // fullscreen is the right one (Wayland, for one, lets no window place itself).
@@ -86,6 +135,7 @@ void setDesktopFullscreen(bool on) {
   Video& v = video();
   Window& w = win();
   if (!v.window || on == w.desktopFullscreen) return;
+  keepPicture();  // the surface goes with the size
   if (on) {
     SDL_Rect bounds;
     const int display = SDL_GetWindowDisplayIndex(v.window);
@@ -131,6 +181,7 @@ void present(bool whole) {
   Video& v = video();
   Window& w = win();
   if (!v.window || !v.frame) return;
+  watchSize();
   SDL_Surface* surface = SDL_GetWindowSurface(v.window);
   if (!surface) return;
   const SDL_PixelFormat* f = surface->format;
@@ -156,8 +207,16 @@ void present(bool whole) {
     } else {
       w.staging.assign(windowPixels, 0xFF000000);
     }
+    w.surfaceFitsPicture = direct && !SDL_MUSTLOCK(surface) && w.layout.factor == v.cell &&
+                           surface->w == v.frame->width && surface->h == v.frame->height &&
+                           static_cast<size_t>(surface->pitch) == v.frame->width * sizeof(uint32_t);
+    w.pictureInSurface = false;
     v.sizeChanged = false;
     whole = true;
+  }
+  if (w.pictureInSurface) {
+    SDL_UpdateWindowSurface(v.window);  // it is the picture, whole
+    return;
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   uint8_t* target = direct ? static_cast<uint8_t*>(surface->pixels)
@@ -192,6 +251,9 @@ void destroyWindow() {
   v.window = nullptr;
   v.frame = nullptr;
   v.sizeChanged = true;
+  win().surface = nullptr;
+  win().surfaceFitsPicture = false;
+  win().pictureInSurface = false;
   win().desktopFullscreen = false;
   win().borderlessFullscreen = false;
 }
@@ -257,7 +319,7 @@ void platSetPictureCell(int32_t pixels) {
 }
 
 PlatImage* platLockWindow() {
-  return video().frame;
+  return picture();
 }
 
 void platUnlockWindow() {
@@ -269,7 +331,7 @@ void platPrintLine(const char* text) {
   Window& w = win();
   const std::string line = text ? text : "";
   std::fprintf(stderr, "%s\n", line.c_str());
-  PlatImage* f = video().frame;
+  PlatImage* f = picture();
   if (!f) return;
   // Like a console: one row of 8 pixels per line, wrapped at the window's edge, scrolling up
   // when the bottom is reached.
