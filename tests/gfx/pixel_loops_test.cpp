@@ -191,9 +191,9 @@ TEST(PixelLoops, CanvasShowsThePaletteColourOfEveryCellsHeat) {
   scriptReset();
 }
 
-// A step and a draw that are passed over while no burst is live must leave what the full pass
-// leaves: the same grid, canvas and sprite layer, frame after frame, as bursts start, burn out
-// and start again.
+// A step that clears only what the last one coloured, and a draw of only those rows, or neither
+// while no burst is live, must leave what the full pass leaves: the same grid, canvas and
+// sprite layer, frame after frame, as bursts start, spread, burn out and start again.
 TEST(PixelLoops, IdleParticlesAreWhatTheFullPassLeaves) {
   scriptReset();
   const std::vector<uint32_t> palette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F,
@@ -207,21 +207,29 @@ TEST(PixelLoops, IdleParticlesAreWhatTheFullPassLeaves) {
   PlatImage* fullLayer = platCreateImage(176, 240, kMagenta);
   int32_t skipped = 0;
   for (int frame = 0; frame < 240; ++frame) {
-    const bool starts = frame == 3 || frame == 4 || frame == 150;
+    // Bursts overlapping in time, far apart and close, large and small, near the edges.
+    const bool starts = frame == 3 || frame == 4 || frame == 9 || frame == 150 || frame == 152;
     for (CParticleSystem* s : {&fast, &full}) {
       platSeedRandom(1000.0 + frame);
-      if (starts) burst(*s, 60 + frame % 50, 100, frame == 150 ? 0.5f : 2.0f, -20.0f);
-      if (s == &full) s->canvasClear = false;  // the full pass, every time
+      if (starts) {
+        burst(*s, 10 + (frame * 53) % 220, 8 + (frame * 37) % 280, frame == 150 ? 0.5f : 4.0f,
+              frame == 9 ? 125.0f : -20.0f);
+      }
+      if (s == &full) {  // the full pass, every time
+        s->dirtyFirst = 0;
+        s->dirtyEnd = s->heat.size();
+      }
       stepParticles(*s, 0.05);
     }
-    skipped += fast.canvasClear ? 1 : 0;
+    skipped += fast.dirtyFirst >= fast.dirtyEnd ? 1 : 0;
     ASSERT_EQ(fast.heat, full.heat) << "frame " << frame;
     ASSERT_EQ(pixelsOf(fast.canvas), pixelsOf(full.canvas)) << "frame " << frame;
     ASSERT_EQ(fast.bursts.size(), full.bursts.size());
     platFillBox(fastLayer, 0, 0, 175, 239, 0xFF102030);
     platFillBox(fullLayer, 0, 0, 175, 239, 0xFF102030);
     drawParticles(fast, fastLayer);
-    full.canvasClear = false;
+    full.dirtyFirst = 0;
+    full.dirtyEnd = full.heat.size();
     drawParticles(full, fullLayer);
     ASSERT_EQ(pixelsOf(fastLayer), pixelsOf(fullLayer)) << "frame " << frame;
   }
