@@ -183,14 +183,6 @@ void handle(const SDL_Event& e) {
   }
 }
 
-// Key reads come many to a frame; one pump per millisecond keeps them cheap and fresh.
-void pumpIfStale() {
-  if (!sdlplat::video().on) return;
-  if (SDL_GetPerformanceCounter() - input().lastPump >= SDL_GetPerformanceFrequency() / 1000) {
-    sdlplat::pumpEvents();
-  }
-}
-
 // Pad buttons and directions as the keys the game already knows.
 bool padHolds(int32_t code) {
   for (SDL_GameController* pad : input().pads) {
@@ -240,6 +232,13 @@ void sdlplat::pumpEvents() {
   input().lastPump = SDL_GetPerformanceCounter();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+}
+
+void sdlplat::pumpIfStale() {
+  if (!video().on) return;
+  if (SDL_GetPerformanceCounter() - input().lastPump >= SDL_GetPerformanceFrequency() / 1000) {
+    pumpEvents();
+  }
 }
 
 void sdlplat::closePads() {

@@ -46,6 +46,9 @@ void destroyWindow();
 // input.cpp. Reads every waiting event; platSleep and the window calls keep input flowing with
 // it. Does nothing before video started.
 void pumpEvents();
+// Key reads come many to a frame, and a picture with them; one pump per millisecond keeps them
+// cheap and fresh.
+void pumpIfStale();
 // platExit: the pads go before SDL does.
 void closePads();
 

@@ -324,7 +324,7 @@ PlatImage* platLockWindow() {
 
 void platUnlockWindow() {
   present();
-  pumpEvents();
+  pumpIfStale();
 }
 
 void platPrintLine(const char* text) {
