@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "gfx/pixel_loops.h"
+#include "base/loop_clones.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 // Most of the grid is cold, so runs of cold cells are cleared 16 at a time; the cells before
 // `hotFirst` and from `hotEnd` on were not heated at all and are cleared without a look, and of
 // those only the ones the last step coloured, [dirtyFirst, dirtyEnd): the rest are clear.
-PIXEL_LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd,
-                                    size_t dirtyFirst, size_t dirtyEnd) {
+LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd,
+                              size_t dirtyFirst, size_t dirtyEnd) {
   uint32_t* pixels = system.canvas->pixels;
   const uint32_t* heat = system.heat.data();
   const size_t cells = system.heat.size();

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/bmp_writer.h"
 #include "gfx/screen.h"
-#include "support/bmp_writer.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

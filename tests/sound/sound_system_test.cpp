@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "sound/kit.h"
 #include "sound/sound_test_files.h"
-#include "support/script.h"
-#include "support/script_audio.h"
 
 namespace {
 

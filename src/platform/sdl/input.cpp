@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "gfx/scan_codes.h"
+#include "base/scan_codes.h"
 #include "platform/sdl/state.h"
 
 namespace {

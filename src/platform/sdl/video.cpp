@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/colours.h"
 #include "platform/sdl/state.h"
 
 namespace sdlplat {
 
 namespace {
-
-constexpr uint32_t kBlack = 0xFF000000;
 
 struct Window {
   bool desktopFullscreen = false;     // F11
@@ -205,7 +204,7 @@ void present(bool whole) {
       std::vector<uint32_t>().swap(w.staging);
       SDL_FillRect(surface, nullptr, 0);  // the borders, once for this size
     } else {
-      w.staging.assign(windowPixels, 0xFF000000);
+      w.staging.assign(windowPixels, kBlack);
     }
     w.surfaceFitsPicture = direct && !SDL_MUSTLOCK(surface) && w.layout.factor == v.cell &&
                            surface->w == v.frame->width && surface->h == v.frame->height &&
