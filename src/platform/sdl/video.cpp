@@ -267,8 +267,11 @@ int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   destroyWindow();
   if (!v.on || width <= 0 || height <= 0) return 0;
 
-  // A plain software framebuffer: GL in software costs a core and a hundred megabytes here.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // X's own framebuffer (shared memory): SDL would otherwise put a window surface on GL, which
+  // in software costs a core and a hundred megabytes here. Other drivers (Wayland, KMS) have no
+  // framebuffer of their own and need SDL's texture behind the surface.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
   v.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               width, height, flags);
