@@ -1,6 +1,7 @@
 #include "sound/sound_system.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "gfx/platform.h"
 #include "sound/kit.h"
@@ -33,6 +34,8 @@ int32_t loadOnce(std::vector<CSoundEntry>& table, int32_t& count, int32_t& capac
   int32_t wave = -1;
   if (!load(fileName.c_str(), &wave)) {
     platPrintLine((failure + fileName).c_str());
+    // The kit's reason goes to the terminal only: the window has room for the name alone.
+    std::fprintf(stderr, "%s\n", kitLastError());
     platWaitKey();
     return -1;
   }
