@@ -52,12 +52,14 @@ double platTimer() {
 
 void platSleep(int32_t milliseconds) {
   const double deadline = platTimer() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
+  pumpEvents();
   while (true) {
-    pumpEvents();  // input keeps arriving, but nothing ends the sleep early
     const double left = deadline - platTimer();
     if (left <= 0) break;
     if (video().on && left >= 0.002) {
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000) - 1);
+      // Input keeps arriving and is read as it comes, but nothing ends the sleep early. A wait
+      // that ends without an event leaves nothing to read.
+      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000) - 1)) pumpEvents();
     } else {
       std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }
