@@ -1,0 +1,92 @@
+// The SDL2 platform's start and exit, clock, sleep and random numbers.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "gfx/prng.h"
+#include "platform/sdl/state.h"
+
+namespace {
+
+Prng& prng() {
+  static Prng p;
+  return p;
+}
+
+// SDL falls back to drivers that show nothing when there is no display; a game there would run
+// unseen until killed. Those drivers count only when asked for by name.
+bool onlyHeadlessVideo() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                    SDL_strcmp(driver, "evdev") == 0);
+}
+
+}  // namespace
+
+sdlplat::Video& sdlplat::video() {
+  static Video v;
+  return v;
+}
+
+using namespace sdlplat;
+
+int32_t platInit(int, char**) {
+  Video& v = video();
+  prngSeed(prng(), 1.0);
+  platTimer();  // starts the clock
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "video failed to start: %s\n", SDL_GetError());
+    return 0;
+  }
+  if (onlyHeadlessVideo()) {
+    std::fprintf(stderr, "maruk: no display to open a window on (SDL found only its %s driver)\n",
+                 SDL_GetCurrentVideoDriver());
+    SDL_Quit();
+    return 0;
+  }
+  v.on = true;
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  return -1;
+}
+
+void platExit() {
+  Video& v = video();
+  destroyWindow();
+  closePads();
+  closeBeep();
+  if (v.on) SDL_Quit();
+  v.on = false;
+}
+
+double platTimer() {
+  // Starts at 1 s, so that no reading is ever 0.
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return 1.0 + std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void platSleep(int32_t milliseconds) {
+  const double deadline = platTimer() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
+  pumpEvents();
+  while (true) {
+    const double left = deadline - platTimer();
+    if (left <= 0) break;
+    if (video().on && left >= 0.002) {
+      // Input keeps arriving and is read as it comes, but nothing ends the sleep early. A wait
+      // that ends without an event leaves nothing to read.
+      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000) - 1)) pumpEvents();
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+  }
+}
+
+double platRandom() {
+  return prngNext(prng());
+}
+
+void platSeedRandom(double seed) {
+  prngSeed(prng(), seed);
+}
