@@ -8,6 +8,13 @@ void appendPrototype(CPrototypeNode*& table, void* record, const std::string& na
   *link = node;
 }
 
+CPrototypeNode* appendPrototypeAfter(CPrototypeNode*& table, CPrototypeNode* last, void* record,
+                                     const std::string& name, RecordDestroy destroy) {
+  auto* node = new CPrototypeNode{record, name, nullptr, destroy};
+  (last ? last->next : table) = node;
+  return node;
+}
+
 void* findPrototype(const CPrototypeNode* table, const std::string& name) {
   for (const CPrototypeNode* node = table; node; node = node->next) {
     if (node->name == name) return node->record;

@@ -13,9 +13,13 @@ struct CPrototypeNode {
   RecordDestroy destroy = nullptr;  // how this record is destroyed, kept beside it
 };
 
-// Appends a node for the record at the end of the table.
+// Appends a node for the record at the end of the table (walking it to find the end).
 void appendPrototype(CPrototypeNode*& table, void* record, const std::string& name,
                      RecordDestroy destroy);
+// Appends after last, the table's last node (null for an empty table), in constant time; the new
+// node, which is the next call's last.
+CPrototypeNode* appendPrototypeAfter(CPrototypeNode*& table, CPrototypeNode* last, void* record,
+                                     const std::string& name, RecordDestroy destroy);
 // The record of the first node with exactly that name (case-sensitive), or null.
 void* findPrototype(const CPrototypeNode* table, const std::string& name);
 // Destroys every record and node; the table becomes null. -1.

@@ -1,7 +1,10 @@
 #include "paths/path_node.h"
 
+#include <new>
+#include <unordered_map>
 #include <vector>
 
+#include "base/load_pulse.h"
 #include "data/lower_case.h"
 #include "data/text_file.h"
 #include "data/text_number.h"
@@ -98,14 +101,16 @@ CPathLine readPathLine(const std::string& line) {
 
 CPathNode* loadPath(const std::string& name) {
   std::string bytes;
-  if (!readFileBytes("Path/" + name + ".path", bytes)) return nullptr;
+  if (!readFileBytes("Path/" + name + ".path", bytes, kPathFileCap)) return nullptr;
   return parsePath(bytes);
 }
 
-CPathNode* parsePath(const std::string& text) {
-  CPathNode* first = nullptr;
+namespace {
+
+CPathNode* readNodes(const std::string& text, CPathNode*& first) {
   CPathNode* last = nullptr;
   for (const std::string& line : splitLines(text)) {
+    loadPulse();
     const CPathLine read = readPathLine(line);
     if (read.kind == kPathNodeLine) {
       auto* node = new CPathNode();
@@ -119,10 +124,28 @@ CPathNode* parsePath(const std::string& text) {
       applyPathAttribute(*last, read.key, read.value);
     }
   }
+  // Every branch target through one index of first nodes by name, built once: a path of a
+  // million gates loads in linear time.
+  std::unordered_map<int32_t, CPathNode*> byName;
+  for (CPathNode* node = first; node; node = node->next) byName.try_emplace(node->name, node);
   for (CPathNode* node = first; node; node = node->next) {
-    if (node->altgate != -1) node->altNode = findNode(first, node->altnext);
+    if (node->altgate == -1) continue;
+    const auto found = byName.find(node->altnext);
+    node->altNode = found == byName.end() ? nullptr : found->second;
   }
   return first;
+}
+
+}  // namespace
+
+CPathNode* parsePath(const std::string& text) {
+  CPathNode* first = nullptr;
+  try {
+    return readNodes(text, first);
+  } catch (const std::bad_alloc&) {
+    freePath(first);
+    return nullptr;
+  }
 }
 
 void freePath(CPathNode* first) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/plain_name.h"
 #include "gfx/platform.h"
 #include "sound/kit.h"
 
@@ -31,8 +32,9 @@ int32_t loadOnce(std::vector<CSoundEntry>& table, int32_t& count, int32_t& capac
   // Built only now: a name already loaded (an explosion's sound, every time) costs no string.
   const std::string fileName = "Sound/" + name + extension;
   int32_t wave = -1;
-  if (!load(fileName.c_str(), &wave)) {
-    platPrintLine((failure + fileName).c_str());
+  // A name with a folder part or a control byte in it names no sound of this folder.
+  if (!isPlainName(name) || !load(fileName.c_str(), &wave)) {
+    platPrintLine((failure + escapedText(fileName)).c_str());
     platWaitKey();
     return -1;
   }
