@@ -1,6 +1,7 @@
 #include "map/map_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "game/game.h"
 #include "gfx/screen.h"
 #include "map/map.h"
+#include "support/script.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -250,6 +252,34 @@ TEST_F(LoadMapTest, UnreadableFile) {
   EXPECT_EQ(loadMap("no_such_map.txt", &out), 0);
   EXPECT_EQ(out, nullptr);
   expectDirectorUnchanged();
+}
+
+// The widest grid a map may have loads; one cell more is refused with a line that says why.
+TEST_F(LoadMapTest, AMapAboveTheCellLimitIsRefusedAndSaysWhy) {
+  Settings settings = kComplete;
+  settings[1].second = " 4194305";
+  settings[2].second = " 4";
+  scriptClearLines();
+  EXPECT_EQ(load(fileOf(settings)), 0);
+  EXPECT_EQ(map_, nullptr);
+  expectDirectorUnchanged();
+  EXPECT_EQ(scriptLines(),
+            std::vector<std::string>{"level.txt: a map of 4194305 x 4 cells is larger than the "
+                                     "16777216 cells (128 MB) a map may have"});
+
+  settings[1].second = " " + std::to_string(kMaxMapCells);
+  settings[2].second = " 1";
+  scriptClearLines();
+  EXPECT_EQ(load(fileOf(settings)), -1);
+  ASSERT_NE(map_, nullptr);
+  EXPECT_EQ(map_->width, kMaxMapCells);
+  EXPECT_TRUE(scriptLines().empty());
+}
+
+TEST_F(LoadMapTest, AFifoIsNoMapFile) {
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  EXPECT_EQ(loadMap("pipe.txt", &map_), 0);
+  EXPECT_EQ(map_, nullptr);
 }
 
 }  // namespace
