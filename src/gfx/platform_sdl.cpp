@@ -5,6 +5,7 @@
 // made fullscreen (F11), and the picture is then enlarged by the largest whole factor that fits,
 // centred on black.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/load_pulse.h"
 #include "gfx/platform.h"
 #include "gfx/prng.h"
+#include "gfx/quit_watch_sdl.h"
 
 namespace {
 
@@ -278,6 +281,8 @@ void pumpEvents() {
   p.lastPump = SDL_GetPerformanceCounter();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+  if (quitWatchSignalled()) p.closeRequested = true;
+  if (p.closeRequested) quitWatchArm();
 }
 
 // Key reads come many to a frame; one pump per millisecond keeps them cheap and fresh.
@@ -287,6 +292,13 @@ void pumpIfStale() {
   if (SDL_GetPerformanceCounter() - p.lastPump >= SDL_GetPerformanceFrequency() / 1000) {
     pumpEvents();
   }
+}
+
+// Beaten by long loads: a quit request seen while one runs ends the process at once, as no
+// frame is there to take it.
+void pulseDuringLoad() {
+  pumpIfStale();
+  if (plat().closeRequested) ::_exit(0);
 }
 
 bool padHolds(int32_t code) {
@@ -398,6 +410,8 @@ void platInit(int, char**) {
   }
   p.video = true;
   p.controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  quitWatchStart();
+  setLoadPulse(pulseDuringLoad);
 }
 
 void platExit() {
