@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/content_budget.h"
 #include "bench_support.h"
 #include "game/game.h"
 #include "game/run_loop.h"
@@ -51,6 +52,7 @@ void BM_EnemyRowsToMenu(benchmark::State& state) {
     runFrame(game);
     state.PauseTiming();
     if (game.menuEntered == 0) state.SkipWithError("the menu did not come up");
+    state.counters["content_MB"] = static_cast<double>(contentInUse()) / kMegabyte;
     releaseGame(game);
     state.ResumeTiming();
   }

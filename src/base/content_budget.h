@@ -1,8 +1,8 @@
 #pragma once
 // How much content the game takes in: a cap per file kind, so that one file cannot take the
 // machine, and one budget for everything decoded (sprite sheets and sound waves), so that many
-// files within their caps cannot either. The shipped content needs about 70 MB of the budget
-// (two decoded music tracks of about 3 minutes, the effects and the sheets).
+// files within their caps cannot either. The shipped content takes about 25 MB of the budget
+// (the two music tracks, the effects and the sheets).
 
 #include <cstdint>
 

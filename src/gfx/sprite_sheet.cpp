@@ -43,11 +43,8 @@ PlatImage* decodeSheet(const std::string& name, const std::string& path) {
     return nullptr;
   }
   bytes = {};
+  // The decoder takes no more pixels than a sheet may have (kBmpMaxPixels).
   const int64_t pixels = int64_t{bitmap.width} * bitmap.height;
-  if (pixels > kSheetMaxPixels) {
-    failedToLoad(name, "(more than the " + std::to_string(kSheetMaxPixels) + " pixels of a sheet)");
-    return nullptr;
-  }
   if (!contentReserve(pixels * 4)) {
     failedToLoad(name, "(the " + std::to_string(kContentBudgetBytes / kMegabyte) +
                            " MB content budget is used up)");

@@ -280,13 +280,20 @@ TEST_F(SheetTest, SheetsPastTheContentBudgetFailAndReleaseGivesTheBudgetBack) {
   EXPECT_EQ(contentInUse(), before);
 }
 
-TEST_F(SheetTest, ASheetAboveItsCapFailsAndSaysWhy) {
-  // 2049 x 2048 pixels is one column past the cap of a sheet.
+TEST_F(SheetTest, ASheetAboveItsCapFailsLikeAMissingFile) {
+  // 2049 x 2048 pixels is one column past the cap of a sheet; 2048 x 2048 is the cap.
   write("wide", makeBmp(2049, 2048, 24, [](int32_t, int32_t) { return 0u; }));
+  expectFailedLoad("wide");
+  write("most", makeBmp(2048, 2048, 24, [](int32_t, int32_t) { return 0u; }));
+  EXPECT_NE(loadSheet(screen, "most", 4, 4), nullptr);
+  // A file past its cap (here one byte of padding too many) says so.
+  std::vector<unsigned char> padded = makeBmp(16, 16, 24, blocks);
+  padded.resize(static_cast<size_t>(kBmpFileCap) + 1);
+  write("padded", padded);
   scriptClearLines();
-  EXPECT_EQ(loadSheet(screen, "wide", 4, 4), nullptr);
-  ASSERT_EQ(scriptLines().size(), 1u);
-  EXPECT_EQ(scriptLines()[0], "wide failed to load! (more than the 4194304 pixels of a sheet)");
+  EXPECT_EQ(loadSheet(screen, "padded", 4, 4), nullptr);
+  EXPECT_EQ(scriptLines(),
+            std::vector<std::string>{"padded failed to load! (larger than the 17 MB cap)"});
 }
 
 TEST(FrameArithmetic, ColumnsRowsAndIndices) {
