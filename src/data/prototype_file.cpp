@@ -18,10 +18,6 @@ void skipByteOrderMark(std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
 }
 
-}  // namespace
-
-namespace {
-
 int32_t readRows(CPrototypeNode*& table, const std::string& bytes, const std::string& tag,
                  const CRecordClass& recordClass, const CRowObserver* observer) {
   const std::vector<std::string> lines = splitLines(bytes);

@@ -1,5 +1,7 @@
 #include "map/map_file.h"
 
+#include <new>
+
 #include "base/plain_name.h"
 #include "data/lower_case.h"
 #include "data/text_file.h"
@@ -54,8 +56,9 @@ std::string mapSetting(const std::vector<CMapSetting>& settings, const std::stri
   return std::string();
 }
 
-int32_t loadMap(const std::string& fileName, CMap** map) {
-  if (map) *map = nullptr;
+namespace {
+
+int32_t readMap(const std::string& fileName, CMap** map) {
   std::string bytes;
   CFileReadError why = kReadDone;
   if (!map) return 0;
@@ -85,10 +88,28 @@ int32_t loadMap(const std::string& fileName, CMap** map) {
   CMap* built = buildMap(mapSetting(settings, "map.tileset"), width, height,
                          mapSetting(settings, "map.terrain"));
   if (!built) return 0;
-  setAiSettings(game.director, mapSetting(settings, "ai.difficulty"),
-                mapSetting(settings, "ai.boss"), mapSetting(settings, "ai.enemies"),
-                mapSetting(settings, "ai.words"));
-  built->header = mapSetting(settings, "header");
+  try {
+    built->header = mapSetting(settings, "header");
+    setAiSettings(game.director, mapSetting(settings, "ai.difficulty"),
+                  mapSetting(settings, "ai.boss"), mapSetting(settings, "ai.enemies"),
+                  mapSetting(settings, "ai.words"));
+  } catch (const std::bad_alloc&) {
+    destroyMap(built);
+    throw;
+  }
   *map = built;
   return -1;
+}
+
+}  // namespace
+
+int32_t loadMap(const std::string& fileName, CMap** map) {
+  if (map) *map = nullptr;
+  try {
+    return readMap(fileName, map);
+  } catch (const std::bad_alloc&) {
+    // Nothing is kept: a map already built is freed on the way out.
+    platPrintLine((escapedText(fileName) + ": out of memory").c_str());
+    return 0;
+  }
 }

@@ -1,12 +1,14 @@
 #include "gfx/sprite_sheet.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -478,5 +480,33 @@ TEST_F(DrawTest, TextGoesOnTheSpriteLayerAndStaysOnceShown) {
   }
   EXPECT_EQ(shown, 4 * inked);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Leaves the process room for only `more` further bytes of address space (sanitizers reserve
+// far more than that up front, so these tests run in the plain builds).
+void limitAddressSpace(int64_t more) {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  long pages = 0;
+  if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(3);
+  std::fclose(statm);
+  const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + more;
+  const rlimit lower{limit, limit};
+  if (setrlimit(RLIMIT_AS, &lower) != 0) std::_Exit(3);
+}
+
+// A 12 MB file and its 16 MB picture do not fit in 8 MB: a failed load, like a missing file.
+TEST_F(SheetTest, AFailedAllocationIsAFailedLoad) {
+  write("most", makeBmp(2048, 2048, 24, [](int32_t, int32_t) { return 0u; }));
+  EXPECT_EXIT(
+      {
+        limitAddressSpace(8 << 20);
+        scriptClearLines();
+        const bool failed = loadSheet(screen, "most", 4, 4) == nullptr;
+        const bool said = scriptLines() == std::vector<std::string>{"most failed to load! "};
+        std::_Exit(failed && said && screen.imageCount == 0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
