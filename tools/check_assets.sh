@@ -15,7 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 if ! diff -r "$scratch/assets" "$root/assets" >"$scratch/diff.txt"; then
   cat "$scratch/diff.txt" >&2
   echo "FAIL: assets/ differs from what tools/sources generates; run:" >&2
-  echo "  cmake --build build --target content" >&2
+  echo "  $gen $root/tools/sources $root/assets" >&2
   exit 1
 fi
 echo "assets/ matches its sources: $(find "$scratch/assets" -type f | wc -l) files"

@@ -29,6 +29,7 @@ void spawnWithRandomReload(const char* path) {
 
 void enterDemo() {
   resetPlayfield(game);
+  game.paused = 0;  // leaving play with Esc while paused ends the pause too
   createShipAtStart(game);
   loadLevel(game.level);
   for (int i = 0; i < 3; ++i) createOption("iter2", Vec2(20, 16));

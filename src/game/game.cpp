@@ -5,7 +5,7 @@ CGame game;
 CGame::CGame() {
   listInit(updateList);
   listInit(drawList);
-  listInit(releaseList);
+  listInit(releaseList, kLeftoversReleased);
   kindInit(kindRegistry);
   listInit(lateUpdateList);
 }
@@ -20,8 +20,7 @@ CGame::~CGame() {
   clearPrototypeTable(enemyPrototypes);
   listDestroy(lateUpdateList);
   kindDestroy(kindRegistry);
-  releaseAll(releaseList);  // whatever is still registered is destroyed here
-  listDestroy(releaseList);
+  listDestroy(releaseList);  // whatever is still registered is destroyed here
   listDestroy(drawList);
   listDestroy(updateList);
 }

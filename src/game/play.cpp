@@ -33,6 +33,7 @@ void drawScoreLine() {
 
 void enterPlay() {
   resetPlayfield(game);
+  game.paused = 0;  // a pause left behind by Esc must not freeze the new game
   createShipAtStart(game);
   createController("keyboard");
   addGameOverTrigger(game.player);

@@ -64,10 +64,9 @@ int64_t frameSide(int32_t shift) {
   return int64_t{1} << (shift & 31);
 }
 
-// Columns of whole frames across the image; a sheet narrower than half a frame still has one.
+// Frames across the image, as a real number: a sheet narrower than a frame has a fraction of one.
 double columnsOf(const CSpriteSheet* sheet) {
-  const double columns = sheet->imageWidth / static_cast<double>(frameSide(sheet->frameWidthShift));
-  return std::nearbyint(columns) == 0.0 ? 1.0 : columns;
+  return sheet->imageWidth / static_cast<double>(frameSide(sheet->frameWidthShift));
 }
 
 int32_t toInt32(double v) {
@@ -144,8 +143,9 @@ void releaseSheets(CScreen& screen) {
 
 int32_t frameColumn(const CSpriteSheet* sheet, int32_t index) {
   if (!sheet) return 0;
+  // Narrower than half a frame rounds to no column at all: the remainder is then taken by one.
   const auto columns = static_cast<int64_t>(std::nearbyint(columnsOf(sheet)));
-  return static_cast<int32_t>(index % columns);
+  return static_cast<int32_t>(index % (columns == 0 ? 1 : columns));
 }
 
 int32_t frameRow(const CSpriteSheet* sheet, int32_t index) {

@@ -34,6 +34,7 @@ IntPair groundFrame(double t) {
 CMap* generateMap() {
   CSpriteSheet* sheet = loadSheet(game.screen, kGeneratedTileset, 4, 4);
   CMap* map = newMap(kGeneratedWidth, kGeneratedHeight, sheet);
+  if (!map) return nullptr;  // the level then has no terrain, as for a map file that fails
   map->tilesetName = kGeneratedTileset;
   for (int32_t i = 0; i < kGeneratedWidth; ++i) {
     for (int32_t j = 0; j < kGeneratedHeight; ++j) {

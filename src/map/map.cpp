@@ -28,10 +28,11 @@ int64_t tilesetColumns(const CSpriteSheet* sheet) {
   return k < 1 ? 1 : k;
 }
 
-// Negative numbers name no tile of the sheet: they read as tile 0.
+// A negative number gives a frame above or left of the sheet, which draws nothing: a typo shows
+// as a gap, not as some other tile.
 IntPair tileFrame(int32_t tile, int64_t k) {
-  if (tile < 0) return IntPair(0, 0);
-  return IntPair(static_cast<int32_t>(tile % k), static_cast<int32_t>(tile / k));
+  const int64_t row = tile >= 0 ? tile / k : -((-int64_t{tile} + k - 1) / k);  // floor(t / k)
+  return IntPair(static_cast<int32_t>(tile % k), static_cast<int32_t>(row));
 }
 
 size_t nextTerrainNumber(const std::string& terrain, size_t at, std::string& piece) {

@@ -34,7 +34,8 @@ int32_t parseTerrain(CMap* map, const std::string& terrain);
 size_t nextTerrainNumber(const std::string& terrain, size_t at, std::string& piece);
 // Tiles across one row of the tileset (at least 1, also for a sheet that failed to load).
 int64_t tilesetColumns(const CSpriteSheet* tileset);
-// The frame of tile number t: (t mod k, floor(t / k)) for k columns; a negative number is tile 0.
+// The frame of tile number t: (t mod k, floor(t / k)) for k columns, the remainder negative for
+// a negative t (a frame outside the sheet).
 IntPair tileFrame(int32_t tile, int64_t columns);
 void scrollMap(CMap* map, double frameTime);
 void drawMap(CMap* map);

@@ -22,7 +22,8 @@ std::string trimSpaces(const std::string& text) {
 }  // namespace
 
 int32_t mapKeyLine(const std::string& line, std::string& key) {
-  if (!line.empty() && line[0] == '\'') return 0;
+  // A line that starts with a space is a value, even one that ends in ":" (" big one:").
+  if (!line.empty() && (line[0] == '\'' || line[0] == ' ')) return 0;
   const size_t last = line.find_last_not_of(' ');
   if (last == std::string::npos || line[last] != ':') return 0;
   key = lowerCase(line.substr(0, last));

@@ -30,7 +30,7 @@ struct CMapSetting {
 };
 
 // -1 with the key, lower-cased, when the line is a key line (it ends with ":", trailing spaces
-// aside, and does not begin with an apostrophe); 0 otherwise.
+// aside, and begins with neither an apostrophe nor a space); 0 otherwise.
 int32_t mapKeyLine(const std::string& line, std::string& key);
 // Every setting of a map file's text in file order, a repeated key each time it stands.
 std::vector<CMapSetting> readMapSettings(const std::string& text);

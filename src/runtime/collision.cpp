@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "gfx/pixel_loops.h"
@@ -160,12 +161,29 @@ void sweepGroup(CCollisionGroups& groups, int32_t group) {
   }
 }
 
+// Keeps a free slot after the last collider, doubling a full table; false when it stays full.
+bool makeRoom(CCollisionGroups& groups, int32_t group) {
+  if (groups.count[group] < groups.capacity[group]) return true;
+  if (groups.capacity[group] > std::numeric_limits<int32_t>::max() / 2) return false;
+  const int32_t capacity = groups.capacity[group] > 0 ? groups.capacity[group] * 2 : kFirstCapacity;
+  void* grown =
+      groups.grow(groups.entries[group], static_cast<size_t>(capacity) * sizeof(CCollider*));
+  if (!grown) return false;
+  groups.entries[group] = static_cast<CCollider**>(grown);
+  groups.capacity[group] = capacity;
+  return true;
+}
+
 }  // namespace
+
+void* growTable(void* table, size_t bytes) {
+  return std::realloc(table, bytes);
+}
 
 void groupsInit(CCollisionGroups& groups) {
   for (int32_t g = 0; g < kGroupCount; ++g) {
     groups.entries[g] = static_cast<CCollider**>(std::calloc(kFirstCapacity, sizeof(CCollider*)));
-    groups.capacity[g] = kFirstCapacity;
+    groups.capacity[g] = groups.entries[g] ? kFirstCapacity : 0;
     groups.count[g] = 0;
   }
 }
@@ -184,13 +202,13 @@ void groupsRelease(CCollisionGroups& groups) {
 
 void addCollider(CCollisionGroups& groups, void* owner, Vec2* ownerPos, Vec2* hitPos, IntPair* size,
                  int32_t value, int32_t group, int32_t* alive, HitCallback callback) {
-  auto* collider = new CCollider{owner, ownerPos, hitPos, size, alive, value, callback};
+  // A table that could not grow after the last add tries again here before it takes one more.
+  if (!makeRoom(groups, group)) return;
+  auto* collider =
+      new (std::nothrow) CCollider{owner, ownerPos, hitPos, size, alive, value, callback};
+  if (!collider) return;
   groups.entries[group][groups.count[group]++] = collider;
-  if (groups.count[group] >= groups.capacity[group]) {
-    groups.capacity[group] *= 2;
-    groups.entries[group] = static_cast<CCollider**>(std::realloc(
-        groups.entries[group], static_cast<size_t>(groups.capacity[group]) * sizeof(CCollider*)));
-  }
+  makeRoom(groups, group);
 }
 
 void collisionPass(CCollisionGroups* groups, double frameTime) {

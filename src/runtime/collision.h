@@ -1,6 +1,7 @@
 #pragma once
 // Seven collision groups of boxes, tested pair by pair once per frame.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/geometry.h"
@@ -24,14 +25,19 @@ struct CCollider {
   HitCallback callback = nullptr;
 };
 
+// realloc; a table that cannot grow is kept as it was.
+void* growTable(void* table, size_t bytes);
+
 struct CCollisionGroups {
   CCollider** entries[kGroupCount] = {};
   int32_t capacity[kGroupCount] = {};
   int32_t count[kGroupCount] = {};
+  void* (*grow)(void* table, size_t bytes) = growTable;  // tests make it fail
 };
 
 void groupsInit(CCollisionGroups& groups);
 void groupsRelease(CCollisionGroups& groups);
+// When memory runs out the collider is not added: its owner then never collides.
 void addCollider(CCollisionGroups& groups, void* owner, Vec2* ownerPos, Vec2* hitPos, IntPair* size,
                  int32_t value, int32_t group, int32_t* alive, HitCallback callback);
 void collisionPass(CCollisionGroups* groups, double frameTime);

@@ -2,9 +2,10 @@
 
 int32_t alwaysAlive = -1;
 
-void listInit(CObjectList& list) {
+void listInit(CObjectList& list, CListLeftovers leftovers) {
   list.head = new CListEntry{};
   list.tail = list.head;
+  list.leftovers = leftovers;
 }
 
 void listAdd(CObjectList& list, void* owner, ListCallback callback, int32_t* alive) {
@@ -88,7 +89,7 @@ void releaseAll(CObjectList& list) {
 
 void listDestroy(CObjectList& list) {
   if (!list.head) return;
-  listClear(list);
+  emptyList(list, list.leftovers == kLeftoversReleased);
   delete list.head;
   list.head = nullptr;
   list.tail = nullptr;

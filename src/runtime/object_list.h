@@ -14,21 +14,26 @@ struct CListEntry {
   CListEntry* next = nullptr;
 };
 
+// What listDestroy does with the entries still in a list: the release list destroys their owners.
+enum CListLeftovers : int32_t { kLeftoversFreed, kLeftoversReleased };
+
 struct CObjectList {
   CListEntry* head = nullptr;  // zero-filled sentinel, never called or tested
   CListEntry* tail = nullptr;  // == head while empty
+  CListLeftovers leftovers = kLeftoversFreed;
 };
 
 // Fixed at -1: no walk ever drops an entry that points here.
 extern int32_t alwaysAlive;
 
-void listInit(CObjectList& list);
+void listInit(CObjectList& list, CListLeftovers leftovers = kLeftoversFreed);
 void listAdd(CObjectList& list, void* owner, ListCallback callback, int32_t* alive);
 void runUpdate(CObjectList& list, double frameTime);
 void runDraw(CObjectList& list);
 void runRelease(CObjectList& list);
 void listClear(CObjectList& list);
 void releaseAll(CObjectList& list);
+// releaseAll for a list made with kLeftoversReleased, listClear otherwise; then frees the sentinel.
 void listDestroy(CObjectList& list);
 
 // Adapts a typed callback, void f(T*) or void f(T*, double), to a list entry:

@@ -82,6 +82,17 @@ e2e_check "Start pauses and resumes" pauses
 
 e2e_check "Back leaves play for the menu over the demo" eval 'tap back && reach_state 1'
 
+# A new player who leaves a paused game and starts again gets a game that runs.
+pause_left_behind() {
+  tap a && reach_state 2 || return 1
+  tap start && read_state && [ "$PAUSED" = -1 ] || { echo "  paused $PAUSED"; return 1; }
+  tap back && reach_state 1 || return 1
+  echo "  paused $PAUSED behind the menu"
+  [ "$PAUSED" = 0 ] || return 1
+  tap a && reach_state 2 && steers_right
+}
+e2e_check "Back while paused ends the pause: the next play runs" pause_left_behind
+
 e2e_hold alt+F4 0.15
 e2e_wait_exit 5
 e2e_check "the game ends cleanly with status 0" [ "$E2E_STATUS" = 0 ]

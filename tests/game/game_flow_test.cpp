@@ -323,7 +323,29 @@ TEST_F(GameFlow, EscAndPInOneFrameToggleThePauseAndLeaveNextFrame) {
   EXPECT_EQ(game.gameState, 1);
   frames(1);
   EXPECT_EQ(game.demoMode, -1) << "back to the demo";
-  EXPECT_EQ(game.paused, -1) << "the pause outlives leaving play";
+  EXPECT_EQ(game.paused, 0) << "leaving play ends the pause";
+}
+
+// Esc while paused: the demo behind the menu moves again, and the next game starts running.
+TEST_F(GameFlow, EscWhilePausedEndsThePause) {
+  startPlay();
+  frames(2);
+  press(kP);
+  ASSERT_EQ(game.paused, -1);
+  press(kEsc);
+  frames(1);
+  ASSERT_EQ(game.demoMode, -1);
+  EXPECT_EQ(game.paused, 0);
+  scriptAdvance(0.05);
+  frames(1);
+  EXPECT_GE(game.frameDelta, 0.05) << "the demo's clock runs";
+  startPlay();
+  EXPECT_EQ(game.paused, 0);
+  const Vec2 shipBefore = game.player->hitPos;
+  scriptSetKey(75, true);
+  frames(3);
+  scriptSetKey(75, false);
+  EXPECT_NE(game.player->hitPos, shipBefore) << "the new game is not frozen";
 }
 
 TEST_F(GameFlow, TheScoreLineShowsThePoints) {

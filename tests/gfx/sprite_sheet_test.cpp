@@ -302,10 +302,17 @@ TEST(FrameArithmetic, ColumnsRowsAndIndices) {
   struct {
     int32_t imageWidth, shift, index, column, row;
   } const cases[] = {
-      {128, 5, 0, 0, 0},  {128, 5, 5, 1, 1}, {128, 5, 7, 3, 1}, {128, 5, -1, -1, -1},
-      {256, 4, 33, 1, 2}, {80, 5, 3, 1, 1},  // 2.5 columns: 2 for the remainder, 2.5 for rows
-      {112, 5, 5, 1, 1},                     // 3.5 columns round to 4
-      {8, 5, 5, 0, 5},    {0, 5, 3, 0, 3},   // narrower than a frame: one column
+      {128, 5, 0, 0, 0},
+      {128, 5, 5, 1, 1},
+      {128, 5, 7, 3, 1},
+      {128, 5, -1, -1, -1},
+      {256, 4, 33, 1, 2},
+      {80, 5, 3, 1, 1},   // 2.5 columns: 2 for the remainder, 2.5 for rows
+      {112, 5, 5, 1, 1},  // 3.5 columns round to 4
+      // A quarter of a frame wide: the remainder is taken by one column, the rows by 0.25.
+      {8, 5, 1, 0, 4},
+      {8, 5, 5, 0, 20},
+      {8, 5, -1, 0, -4},
   };
   for (const auto& c : cases) {
     const CSpriteSheet sheet{c.shift, 4, c.imageWidth, 64, nullptr};
@@ -315,7 +322,11 @@ TEST(FrameArithmetic, ColumnsRowsAndIndices) {
   const CSpriteSheet uneven{5, 4, 80, 64, nullptr};
   EXPECT_EQ(frameIndex(&uneven, 1, 1), 4) << "3.5 rounds to even";
   const CSpriteSheet narrow{5, 5, 8, 8, nullptr};
-  EXPECT_EQ(frameIndex(&narrow, 0, 5), 5);
+  EXPECT_EQ(frameIndex(&narrow, 0, 4), 1) << "4 x 0.25";
+  EXPECT_EQ(frameIndex(&narrow, 0, 5), 1) << "1.25 rounds to 1";
+  EXPECT_EQ(frameIndex(&narrow, 0, 6), 2) << "1.5 rounds to even";
+  const CSpriteSheet empty{5, 5, 0, 8, nullptr};
+  EXPECT_EQ(frameColumn(&empty, 3), 0) << "no column at all: no division by zero";
 }
 
 TEST(FrameArithmetic, IndexAndCellInvertEachOther) {

@@ -246,9 +246,18 @@ TEST(ReadMapSettings, KeepsEverySettingWithTheLinesItCameFrom) {
   std::string key;
   EXPECT_EQ(mapKeyLine("AI.Words:  ", key), -1);
   EXPECT_EQ(key, "ai.words");
-  for (const char* other : {"'ai.words:", "ai.words", " ai.words: x", ""}) {
+  for (const char* other : {"'ai.words:", "ai.words", " ai.words: x", " ai.words:", ""}) {
     EXPECT_EQ(mapKeyLine(other, key), 0) << other;
   }
+}
+
+TEST_F(LoadMapTest, AValueLineEndingInAColonIsAValue) {
+  Settings settings = kComplete;
+  for (auto& [key, value] : settings) {
+    if (key == "ai.boss") value = " big one:";
+  }
+  ASSERT_EQ(load(fileOf(settings)), -1);
+  EXPECT_EQ(game.director.boss, "big one:");
 }
 
 TEST_F(LoadMapTest, UnreadableFile) {

@@ -78,8 +78,12 @@ TEST(ParseTerrain, TileNumbersToFrames) {
       {88, "5", {5, 0}},
       {7, "3", {0, 3}},
       {0, "3", {0, 3}},
-      {64, "-1", {0, 0}},
-      {64, "-2147483648", {0, 0}},
+      // Negative: a frame outside the sheet (remainder negative, row floored).
+      {64, "-1", {-1, -1}},
+      {64, "-4", {0, -1}},
+      {64, "-5", {-1, -2}},
+      {0, "-3", {0, -3}},
+      {64, "-2147483648", {0, -536870912}},
       {16, "2147483647", {0, 2147483647}},
   };
   for (const auto& c : cases) {
@@ -119,7 +123,7 @@ TEST(NextTerrainNumber, CutsThePiecesParseTerrainReads) {
   EXPECT_EQ(nextTerrainNumber("   ", 0, piece), std::string::npos);
   EXPECT_EQ(piece, "");
 
-  // The same pieces as cells: 2.6 rounds to 3, x reads 0, a negative number is tile 0.
+  // The same pieces as cells: 2.6 rounds to 3, x reads 0, a negative number lies above the sheet.
   CMap* map = newMap(4, 1, nullptr);
   ASSERT_NE(map, nullptr);
   parseTerrain(map, text);
@@ -130,6 +134,7 @@ TEST(NextTerrainNumber, CutsThePiecesParseTerrainReads) {
     EXPECT_EQ(cellAt(map, c, 0), expected) << pieces[c];
   }
   EXPECT_EQ(cellAt(map, 1, 0), IntPair(0, 3));
+  EXPECT_EQ(cellAt(map, 3, 0), IntPair(0, -3));
   destroyMap(map);
 }
 
@@ -244,6 +249,19 @@ TEST_F(DrawMapTest, TheWidestMapDrawsOnlyTheColumnsOnScreen) {
   EXPECT_EQ(pixel(175, 239), colourOf(10));
   destroyMap(narrow);
   destroyMap(wide);
+}
+
+// A typo in the terrain shows as a gap: a negative tile draws nothing, as a tile past the end.
+TEST_F(DrawMapTest, TilesOutsideTheSheetLeaveAGap) {
+  CMap* map = newMap(4, 1, &tiles_);
+  parseTerrain(map, "-1 5 -4 20");
+  platFillBox(game.screen.mainLayer, 0, 0, 175, 239, kBackground);
+  drawMap(map);
+  EXPECT_EQ(pixel(8, 232), kBackground) << "-1";
+  EXPECT_EQ(pixel(24, 232), colourOf(5));
+  EXPECT_EQ(pixel(40, 232), kBackground) << "-4";
+  EXPECT_EQ(pixel(56, 232), kBackground) << "20, past the last tile";
+  destroyMap(map);
 }
 
 }  // namespace

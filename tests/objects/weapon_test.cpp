@@ -91,6 +91,8 @@ TEST_F(WeaponTest, EachShotPlaysTheFiringSoundExceptInTheDemo) {
       {"play", 0, zap, true},
       {"demo", -1, zap, false},
       {"a weapon without a sound", 0, -1, false},
+      // Handle 0, which a weapon row without a firing sound keeps: the kit never issues it.
+      {"a weapon whose row names no sound", 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -116,6 +117,30 @@ TEST_F(CollisionTest, AddColliderStoresItsArgumentsAndDoublesWhenFull) {
   for (int32_t i = 16; i < 32; ++i) added(2);
   EXPECT_EQ(groups.capacity[2], 64);
   EXPECT_EQ(groups.capacity[1], 16);
+}
+
+void* neverGrows(void*, size_t) {
+  return nullptr;
+}
+
+// Out of memory, a full table keeps its colliders and refuses new ones; it grows again later.
+TEST_F(CollisionTest, ATableThatCannotGrowRefusesNewColliders) {
+  groups.grow = neverGrows;
+  for (int32_t i = 0; i < 16; ++i) added(2, 20.0 * i);
+  EXPECT_EQ(groups.count[2], 16);
+  EXPECT_EQ(groups.capacity[2], 16);
+  Box& refused = added(2);
+  EXPECT_EQ(groups.count[2], 16);
+  const std::vector<Box*> kept = members(2);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), &refused), 0);
+  Box& ship = added(0, 155.0);
+  pass();
+  EXPECT_EQ(ship.hitCount, 1) << "the full table is still tested";
+
+  groups.grow = growTable;
+  Box& later = added(2);
+  EXPECT_EQ(groups.capacity[2], 32);
+  EXPECT_EQ(members(2).back(), &later);
 }
 
 TEST_F(CollisionTest, BoxesOverlapInclusivelyOnEveryEdge) {

@@ -187,6 +187,28 @@ TEST(ObjectListDestroy, FreesEverythingAndNullsTheEnds) {
   listDestroy(list);  // a second destroy finds nothing to free
 }
 
+// Destroying the release list destroys every owner still in it, live or dead, once, in order;
+// any other list only frees its entries.
+TEST(ObjectListDestroy, TheReleaseListReleasesWhatIsLeft) {
+  calls.clear();
+  Probe live, dead;
+  live.id = 1;
+  dead.id = 2;
+  dead.alive = 0;
+  CObjectList release, draw;
+  listInit(release, kLeftoversReleased);
+  listInit(draw);
+  for (CObjectList* list : {&release, &draw}) {
+    listAdd(*list, &live, listThunk<drawProbe>, &live.alive);
+    listAdd(*list, &dead, listThunk<drawProbe>, &dead.alive);
+  }
+  listDestroy(draw);
+  EXPECT_TRUE(calls.empty());
+  listDestroy(release);
+  EXPECT_EQ(calls, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(release.head, nullptr);
+}
+
 // The level-reset order: every object is destroyed by its release callback only once no other
 // list holds an entry for it.
 struct World {

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Far beyond any level worth flying (900 rows take 15 minutes); the grids stay small.
+constexpr int64_t kMaxCells = int64_t{1} << 22;
+
 struct Level {
   std::string mapFile, tileset, layoutFile, header;
   std::string difficulty, boss, enemies;
@@ -27,14 +30,32 @@ struct Level {
   std::vector<bool> fixedTile;
   std::vector<std::pair<int, int>> roadCells;
 
+  int painted = 0;  // corners or tiles the current command put on the map
+
   int& at(int x, int y) { return corner[static_cast<size_t>(y) * (width + 1) + x]; }
   int& order(int x, int y) { return stamp[static_cast<size_t>(y) * (width + 1) + x]; }
+  // Shapes are clipped to the map: corners outside it are not painted.
   void paint(int x, int y, int t) {
     if (x < 0 || y < 0 || x > width || y > height) return;
     at(x, y) = t;
     order(x, y) = paintCount;
+    ++painted;
   }
+  bool onMap(int c, int r) const { return c >= 0 && r >= 0 && c < width && r < height; }
 };
+
+// v cut to whole numbers and held within [lo, hi], so that any number is safe as a loop bound.
+int clampedInt(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
+// A shape that misses the map entirely is left out, with a line that names it.
+void leftOut(const Level& lv, const SourceLine& line, const std::string& what) {
+  std::fprintf(stderr, "%s:%d: %s lies outside the %d x %d map: left out\n", line.file.c_str(),
+               line.number, what.c_str(), lv.width, lv.height);
+}
 
 double wobble(double y, double amount, uint64_t seed) {
   return amount * (std::sin(y * 0.21 + seed * 1.7) * 0.6 + std::sin(y * 0.53 + seed * 0.9) * 0.4);
@@ -77,7 +98,7 @@ struct TerrainTree {
   }
 };
 
-bool paintCommand(Level& lv, const SourceLine& line, const std::vector<std::string>& w) {
+bool paintShape(Level& lv, const SourceLine& line, const std::vector<std::string>& w) {
   auto terrain = [&](const std::string& name) {
     int t = lv.layout.terrainIndex(name);
     if (t < 0) fail(line, "unknown terrain " + name);
@@ -115,7 +136,9 @@ bool paintCommand(Level& lv, const SourceLine& line, const std::vector<std::stri
   if (cmd == "band") {
     // band T Y0 Y1 X0 X1: corners between two wobbling edges.
     if (nums.size() != 4) return fail(line, "band TERRAIN Y0 Y1 X0 X1 [wobble=A] [seed=N]");
-    for (int y = static_cast<int>(nums[0]); y <= static_cast<int>(nums[1]); ++y) {
+    const int y0 = clampedInt(nums[0], 0, lv.height + 1);
+    const int y1 = clampedInt(nums[1], -1, lv.height);
+    for (int y = y0; y <= y1; ++y) {
       double x0 = nums[2] + wobble(y, amount, seed), x1 = nums[3] + wobble(y, amount, seed + 5);
       for (int x = 0; x <= lv.width; ++x) {
         if (x >= x0 && x <= x1) lv.paint(x, y, t);
@@ -144,7 +167,9 @@ bool paintCommand(Level& lv, const SourceLine& line, const std::vector<std::stri
     for (int i = 0; i < static_cast<int>(nums[2]); ++i) {
       double cx = rng.uniform() * lv.width, cy = nums[0] + rng.uniform() * (nums[1] - nums[0]);
       double r = nums[3] + rng.uniform() * (nums[4] - nums[3]);
-      for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y) {
+      const int y0 = clampedInt(cy - r - 1, 0, lv.height + 1);
+      const int y1 = clampedInt(cy + r + 1, -1, lv.height);
+      for (int y = y0; y <= y1; ++y) {
         for (int x = 0; x <= lv.width; ++x) {
           double dx = x - cx, dy = (y - cy) * 0.8;
           if (dx * dx + dy * dy <= r * r) lv.paint(x, y, t);
@@ -166,6 +191,13 @@ bool paintCommand(Level& lv, const SourceLine& line, const std::vector<std::stri
     return true;
   }
   return fail(line, "unknown command " + cmd);
+}
+
+bool paintCommand(Level& lv, const SourceLine& line, const std::vector<std::string>& w) {
+  lv.painted = 0;
+  if (!paintShape(lv, line, w)) return false;
+  if (lv.painted == 0) leftOut(lv, line, w[0]);
+  return true;
 }
 
 // Makes every pair of neighbouring corners equal or a pair that has tiles: the older shape
@@ -237,6 +269,7 @@ bool makeTiles(Level& lv) {
 }
 
 bool decorate(Level& lv, const SourceLine& line, const std::vector<std::string>& w) {
+  lv.painted = 0;
   auto named = [&](const std::string& n, int& tile) {
     auto it = lv.layout.named.find(n);
     if (it == lv.layout.named.end()) return fail(line, "no tile named " + n);
@@ -244,9 +277,10 @@ bool decorate(Level& lv, const SourceLine& line, const std::vector<std::string>&
     return true;
   };
   auto set = [&](int c, int r, int tile) {
-    if (c < 0 || r < 0 || c >= lv.width || r >= lv.height) return;
+    if (!lv.onMap(c, r)) return;
     lv.tiles[static_cast<size_t>(r) * lv.width + c] = tile;
     lv.fixedTile[static_cast<size_t>(r) * lv.width + c] = true;
+    ++lv.painted;
   };
   if (w[0] == "stamp") {
     // stamp NAME COLUMN ROW [NAME COLUMN ROW...]
@@ -258,6 +292,7 @@ bool decorate(Level& lv, const SourceLine& line, const std::vector<std::string>&
       }
       set(c, r, tile);
     }
+    if (lv.painted == 0) leftOut(lv, line, "stamp");
     return true;
   }
   if (w[0] == "hangar") {
@@ -270,6 +305,7 @@ bool decorate(Level& lv, const SourceLine& line, const std::vector<std::string>&
     set(c + 1, r + 1, tr);
     set(c, r, bl);
     set(c + 1, r, br);
+    if (lv.painted == 0) leftOut(lv, line, "hangar");
     return true;
   }
   if (w[0] == "scatter") {
@@ -280,9 +316,17 @@ bool decorate(Level& lv, const SourceLine& line, const std::vector<std::string>&
         !parseInt(w[5], r1) || !parseInt(w[6], seed)) {
       return fail(line, "scatter NAME ON COUNT ROW0 ROW1 SEED");
     }
+    // Rows clipped to the map; an empty or reversed range is one row, ROW0.
+    const int lo = std::max(r0, 0);
+    const int hi =
+        static_cast<int>(std::min<int64_t>(std::max<int64_t>(r1, int64_t{r0} + 1), lv.height));
+    if (lo >= hi) {
+      leftOut(lv, line, "scatter");
+      return true;
+    }
     Rng rng(static_cast<uint64_t>(seed));
     for (int tries = 0; tries < count * 20 && count > 0; ++tries) {
-      int c = rng.below(lv.width), r = r0 + rng.below(std::max(1, r1 - r0));
+      int c = rng.below(lv.width), r = lo + rng.below(hi - lo);
       if (lv.fixedTile[static_cast<size_t>(r) * lv.width + c]) continue;
       if (lv.at(c, r) != on || lv.at(c + 1, r) != on || lv.at(c, r + 1) != on ||
           lv.at(c + 1, r + 1) != on) {
@@ -306,12 +350,14 @@ bool road(Level& lv, const SourceLine& line, const std::vector<std::string>& w) 
     pts.push_back(v);
   }
   if (pts.size() < 4 || pts.size() % 2) return fail(line, "road C R C R ...");
+  const size_t before = lv.roadCells.size();
   for (size_t i = 0; i + 3 < pts.size(); i += 2) {
     int c = pts[i], r = pts[i + 1];
     const int c1 = pts[i + 2], r1 = pts[i + 3];
     if (c != c1 && r != r1) return fail(line, "road runs must be straight");
     while (true) {
-      if (lv.roadCells.empty() || lv.roadCells.back() != std::make_pair(c, r)) {
+      // Clipped to the map: cells beyond its edges are not laid.
+      if (lv.onMap(c, r) && (lv.roadCells.empty() || lv.roadCells.back() != std::make_pair(c, r))) {
         lv.roadCells.push_back({c, r});
       }
       if (c == c1 && r == r1) break;
@@ -319,6 +365,7 @@ bool road(Level& lv, const SourceLine& line, const std::vector<std::string>& w) 
       r += (r1 > r) - (r1 < r);
     }
   }
+  if (lv.roadCells.size() == before) leftOut(lv, line, "road");
   return true;
 }
 
@@ -351,7 +398,7 @@ void layRoads(Level& lv) {
       name = "road_ns";
     }
     auto it = lv.layout.named.find(name);
-    if (it != lv.layout.named.end() && c >= 0 && r >= 0 && c < lv.width && r < lv.height) {
+    if (it != lv.layout.named.end()) {
       lv.tiles[static_cast<size_t>(r) * lv.width + c] = it->second;
       lv.fixedTile[static_cast<size_t>(r) * lv.width + c] = true;
     }
@@ -399,8 +446,10 @@ bool buildLevel(const std::string& sourceFile, const std::string& src, const std
       lv.tileset = w[1];
       lv.layoutFile = w[2];
     } else if (w[0] == "size") {
-      if (w.size() != 3 || !parseInt(w[1], lv.width) || !parseInt(w[2], lv.height)) {
-        return fail(line, "size WIDTH HEIGHT");
+      if (w.size() != 3 || !parseInt(w[1], lv.width) || !parseInt(w[2], lv.height) ||
+          lv.width < 1 || lv.height < 1 || int64_t{lv.width} * lv.height > kMaxCells) {
+        return fail(line, "size WIDTH HEIGHT (at least 1 x 15, at most " +
+                              std::to_string(kMaxCells) + " cells)");
       }
     } else if (w[0] == "seed") {
       int s = 0;

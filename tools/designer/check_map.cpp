@@ -67,8 +67,13 @@ void checkLines(CReport& report, const std::string& file, const std::vector<std:
                       "setting " + quoted(key) + " is not one the game reads: it is ignored");
       }
     } else if (valueLine(line)) {
-      if (current.empty() && line.find_first_not_of(' ') != std::string::npos) {
+      const size_t last = line.find_last_not_of(' ');
+      if (current.empty() && last != std::string::npos) {
         reportWarning(report, file, number, "value line before any setting: it is ignored");
+      } else if (last != std::string::npos && line[last] == ':') {
+        reportWarning(report, file, number,
+                      "ends in \":\" but starts with a space, so it is a value of " +
+                          quoted(current) + ", not a setting");
       }
     } else if (!line.empty() && line[0] != '\'') {
       std::string message =
@@ -147,7 +152,8 @@ std::string outsideTileset(const Grid& grid, int32_t tile) {
   if (!grid.tileset) return std::string();
   const IntPair frame = tileFrame(tile, tilesetColumns(grid.tileset));
   const int64_t right = int64_t{frame.x + 1} * kTile, bottom = int64_t{frame.y + 1} * kTile;
-  if (right <= grid.tileset->imageWidth && bottom <= std::abs(grid.tileset->imageHeight)) {
+  if (frame.x >= 0 && frame.y >= 0 && right <= grid.tileset->imageWidth &&
+      bottom <= std::abs(grid.tileset->imageHeight)) {
     return std::string();
   }
   return "is frame (" + std::to_string(frame.x) + ", " + std::to_string(frame.y) +
@@ -184,7 +190,8 @@ void checkTerrain(CReport& report, const std::string& file, const std::vector<st
       if (!why.empty() && misreads++ == 0) misread = "tile " + quoted(piece) + " " + why;
       const int32_t tile = roundToInt(textToNumber(piece));
       std::string outside =
-          tile < 0 ? "is below 0: it is drawn as tile 0" : outsideTileset(grid, tile);
+          tile < 0 ? "is below 0: it names no tile, so the cell is a gap in the terrain"
+                   : outsideTileset(grid, tile);
       if (!outside.empty() && badTiles++ == 0) badTile = "tile " + quoted(piece) + " " + outside;
     }
     if (misreads) reportWarning(report, file, line, misread + andMore(misreads - 1));

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <vector>
@@ -121,17 +122,28 @@ void checkAttribute(CReport& report, const std::string& file, int32_t line, cons
   }
 }
 
+// The line of the first of those attributes the node has, else that of its node line.
+int32_t attributeLine(const NodeLines& node, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    const auto it = node.keys.find(key);
+    if (it != node.keys.end()) return it->second;
+  }
+  return node.line;
+}
+
 void checkBranches(CReport& report, const std::string& file, CPathNode* first,
                    const std::vector<const CPathNode*>& nodes,
                    const std::vector<NodeLines>& lines) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     const CPathNode& node = *nodes[i];
-    const int32_t line = lines[i].line;
     const auto& keys = lines[i].keys;
     if (node.altgate < 0) {
       std::string orphans;
+      int32_t line = 0;
       for (const char* key : {"altnext", "setbranchvar", "incbranchvar"}) {
-        if (keys.count(key)) orphans += std::string(orphans.empty() ? "" : " and ") + key;
+        if (!keys.count(key)) continue;
+        orphans += std::string(orphans.empty() ? "" : " and ") + key;
+        if (line == 0 || keys.at(key) < line) line = keys.at(key);  // the first of them
       }
       if (!orphans.empty()) {
         reportWarning(report, file, line,
@@ -140,10 +152,14 @@ void checkBranches(CReport& report, const std::string& file, CPathNode* first,
       continue;
     }
     if (node.setBranchVar == -1 && node.incBranchVar == -1) {
+      const int32_t line = std::max(attributeLine(lines[i], {"setbranchvar"}),
+                                    attributeLine(lines[i], {"incbranchvar"}));
       reportWarning(report, file, line,
                     "both setbranchvar and incbranchvar: the branch sets the variable to " +
                         std::to_string(node.branchValue) + ", the value of the later one");
     }
+    // Without an altnext line the branch leads to the default name: the altgate opens it.
+    const int32_t line = attributeLine(lines[i], {"altnext", "altgate"});
     if (!node.altNode) {
       reportError(report, file, line,
                   "altnext " + std::to_string(node.altnext) +
@@ -211,7 +227,7 @@ void checkFlight(CReport& report, const std::string& file,
                     "node " + std::to_string(node->name) + " is never reached");
     } else if (node->altgate >= 0 && node->altNode && !branched.count(node) &&
                walk.end != kWalkTooLong) {
-      reportWarning(report, file, lines[i].line,
+      reportWarning(report, file, attributeLine(lines[i], {"altgate"}),
                     "the branch to node " + std::to_string(node->altNode->name) + " (gate " +
                         std::to_string(node->altgate) + ") is never taken");
     }

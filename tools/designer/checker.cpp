@@ -3,6 +3,7 @@
 #include "check_data.h"
 #include "check_map.h"
 #include "check_paths.h"
+#include "check_sheets.h"
 #include "rehearsal.h"
 
 void checkGameFolder(CCheck& check) {
@@ -10,6 +11,7 @@ void checkGameFolder(CCheck& check) {
   checkDataFiles(check);
   checkPathFiles(check);
   checkMapFile(check);
+  checkSheetKeys(check);
   closeSession();
   rehearseGame(check);
 }

@@ -7,6 +7,7 @@
 #include "check_data.h"
 #include "check_map.h"
 #include "check_paths.h"
+#include "check_sheets.h"
 #include "game_folder.h"
 
 namespace {
@@ -27,6 +28,7 @@ std::vector<std::string> findings() {
   checkDataFiles(check);
   checkPathFiles(check);
   checkMapFile(check);
+  checkSheetKeys(check);
   closeSession();
   std::vector<std::string> lines;
   for (const CFinding& finding : sortedFindings(check.report)) {
@@ -228,15 +230,30 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
       {"Path/dive.path",
        "\taltnext=2",
        "\taltnext=9",
-       {"Path/dive.path:11: error: altnext 9 names no node: taking the branch ends the path",
-        "Path/dive.path:11: warning: the flight ends here, at (40, 160) inside the playfield: "
+       {"Path/dive.path:11: warning: the flight ends here, at (40, 160) inside the playfield: "
         "enemies vanish in view",
+        "Path/dive.path:16: error: altnext 9 names no node: taking the branch ends the path",
         "Path/dive.path:18: warning: node 4 is never reached"}},
       {"Path/dive.path",
        "\taltgate=2\n",
        "",
-       {"Path/dive.path:11: warning: altnext and incbranchvar without an altgate of 0 or more: "
+       {"Path/dive.path:15: warning: altnext and incbranchvar without an altgate of 0 or more: "
         "the node has no branch"}},
+      {"Path/dive.path",
+       "\tincbranchvar=1",
+       "\tincbranchvar=1\n\tsetbranchvar=0",
+       {"Path/dive.path:6: warning: the flight never ends: it comes back to this node with "
+        "branch variable 0, so enemies circle for ever",
+        "Path/dive.path:18: warning: both setbranchvar and incbranchvar: the branch sets the "
+        "variable to 0, the value of the later one",
+        "Path/dive.path:19: warning: node 4 is never reached"}},
+      {"Path/dive.path",
+       "\taltnext=2\n",
+       "",
+       {"Path/dive.path:11: warning: the flight ends here, at (40, 160) inside the playfield: "
+        "enemies vanish in view",
+        "Path/dive.path:15: error: altnext 0 names no node: taking the branch ends the path",
+        "Path/dive.path:17: warning: node 4 is never reached"}},
       {"Path/dive.path",
        "\tincbranchvar=1\n",
        "",
@@ -246,7 +263,7 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
       {"Path/dive.path",
        "\taltgate=2",
        "\taltgate=0",
-       {"Path/dive.path:11: warning: the branch to node 2 (gate 0) is never taken"}},
+       {"Path/dive.path:15: warning: the branch to node 2 (gate 0) is never taken"}},
       {"Path/dive.path",
        "",
        "// no nodes yet\n",
@@ -306,6 +323,16 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
        {"test_map_save_iter3_1.txt:19: error: \"ai.words\" holds an empty name (two spaces in a "
         "row, or a line break between names): turns that draw it launch nothing"}},
       {"test_map_save_iter3_1.txt",
+       " none\n",
+       " big one:\n",
+       {"test_map_save_iter3_1.txt:16: warning: ends in \":\" but starts with a space, so it is "
+        "a value of \"ai.boss\", not a setting"}},
+      {"test_map_save_iter3_1.txt",
+       " 0 1 2 3 4",
+       " 0 -1 2 3 4",
+       {"test_map_save_iter3_1.txt:11: error: tile \"-1\" is below 0: it names no tile, so the "
+        "cell is a gap in the terrain"}},
+      {"test_map_save_iter3_1.txt",
        " tiles",
        " tile",
        {"test_map_save_iter3_1.txt:4: error: map.tileset \"tile\" does not load: no usable "
@@ -335,6 +362,19 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
     folder.write(c.file, *c.from ? replaced(original, c.from, c.to) : c.to);
     EXPECT_EQ(findings(), c.expected) << c.file << ": " << c.from << " -> " << c.to;
   }
+}
+
+// A sprite whose key colour was painted over draws as a box; a tileset needs no key.
+TEST(Checks, ASpriteSheetWithoutItsKeyColourIsReported) {
+  GameFolder folder;
+  folder.write("Graphics/enemies.bmp", bitmapBytes(64, 64, 0xFE00FF));
+  folder.write("Graphics/player_iter0.bmp", bitmapBytes(96, 32, 0x808080));
+  folder.write("Graphics/option_iter2.bmp", spriteBytes(16, 16, 0x808080));
+  const std::string box =
+      ": warning: holds no magenta (FF00FF), the colour the game leaves out when it draws a "
+      "sprite: every frame shows as an opaque box with a square shadow";
+  EXPECT_EQ(findings(), (std::vector<std::string>{"Graphics/enemies.bmp" + box,
+                                                  "Graphics/player_iter0.bmp" + box}));
 }
 
 TEST(Checks, MissingFilesAreReportedOnce) {

@@ -16,6 +16,14 @@ inline std::string bitmapBytes(int32_t width, int32_t height, uint32_t colour) {
   return std::string(bmp.begin(), bmp.end());
 }
 
+// A sprite sheet: one colour, with the magenta key in its top-left pixel.
+inline std::string spriteBytes(int32_t width, int32_t height, uint32_t colour) {
+  const std::vector<unsigned char> bmp = makeBmp(width, height, 24, [colour](int32_t x, int32_t y) {
+    return x == 0 && y == 0 ? 0xFF00FFu : colour;
+  });
+  return std::string(bmp.begin(), bmp.end());
+}
+
 constexpr char kFolderWeapons[] =
     "x\tname\ticon\tfiringsound\treloadtime\tbullet\n"
     "x\tplayer_iter0\tbullet_iter0\tshot\t0.1\tplayer_iter0\n"
@@ -99,7 +107,7 @@ class GameFolder {
     write("test_map_save_iter3_1.txt", kFolderMap);
     // 2 x 2 cells of 32 x 32; 4 x 2 tiles of 16 x 16.
     for (const char* sheet : {"bullet_iter0", "ebullet_iter0", "enemies"}) {
-      write(std::string("Graphics/") + sheet + ".bmp", bitmapBytes(64, 64, 0x808080));
+      write(std::string("Graphics/") + sheet + ".bmp", spriteBytes(64, 64, 0x808080));
     }
     write("Graphics/tiles.bmp", bitmapBytes(64, 32, 0x408040));
     const std::vector<uint8_t> wav = wavConstant(100, 100, 10);
