@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 using RecordDestroy = void (*)(void* record);
 
@@ -22,5 +24,16 @@ CPrototypeNode* appendPrototypeAfter(CPrototypeNode*& table, CPrototypeNode* las
                                      const std::string& name, RecordDestroy destroy);
 // The record of the first node with exactly that name (case-sensitive), or null.
 void* findPrototype(const CPrototypeNode* table, const std::string& name);
+
+// Every name of a table with the record of its first node, for linking one table to another in
+// linear time. It refers to the table's nodes: use it only while the table stays as it is.
+struct CPrototypeIndex {
+  std::unordered_map<std::string_view, void*> byName;
+  const CPrototypeNode* table = nullptr;  // searched node by node when the index could not be made
+  bool complete = false;
+};
+CPrototypeIndex indexPrototypes(const CPrototypeNode* table);
+// As findPrototype on the indexed table.
+void* findIndexed(const CPrototypeIndex& index, const std::string& name);
 // Destroys every record and node; the table becomes null. -1.
 int32_t clearPrototypeTable(CPrototypeNode*& table);
