@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "bench_support.h"
 #include "sound/kit.h"
+#include "sound/limiter.h"
 #include "sound/mixer.h"
 #include "sound/mp3.h"
 #include "sound/resample.h"
@@ -190,6 +192,34 @@ void BM_MixBlock(benchmark::State& state) {
       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixBlock)->Arg(512)->Arg(2048);
+
+// The limiter after the mix, on a block of 2048 frames: a quiet one that passes through and a
+// loud one (eight full-scale sines) that it brings down. Its share of the callback's work is
+// this over BM_MixBlock/2048.
+void BM_LimitBlock(benchmark::State& state) {
+  const bool loud = state.range(0) != 0;
+  constexpr int32_t kFrames = 2048;
+  std::vector<float> source(kFrames * 2);
+  for (int32_t f = 0; f < kFrames; ++f) {
+    double sum = 0;
+    for (int32_t h = 1; h <= 8; ++h) sum += std::sin(6.283185307179586 * 110.0 * h * f / 44100);
+    source[f * 2] = source[f * 2 + 1] = static_cast<float>(loud ? sum : sum * 0.1);
+  }
+  KitLimiter limiter;
+  limiterStart(limiter, 44100);
+  std::vector<float> out(source.size());
+  const int64_t before = bench::allocations;
+  for (auto _ : state) {
+    std::copy(source.begin(), source.end(), out.begin());
+    limitBlock(limiter, out.data(), kFrames, 2);
+    benchmark::ClobberMemory();
+  }
+  bench::reportAllocations(state, before);
+  state.counters["x realtime"] = benchmark::Counter(
+      static_cast<double>(kFrames) / 44100.0 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LimitBlock)->ArgName("loud")->Arg(0)->Arg(1);
 
 }  // namespace
 

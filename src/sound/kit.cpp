@@ -8,6 +8,7 @@
 #include "base/content_budget.h"
 #include "base/regular_file.h"
 #include "sound/kit_device.h"
+#include "sound/limiter.h"
 #include "sound/mixer.h"
 #include "sound/mp3.h"
 #include "sound/pcm.h"
@@ -50,6 +51,7 @@ struct Kit {
   std::string error;
   KitVoice voices[kVoices];
   int32_t voiceGeneration[kVoices];
+  KitLimiter limiter;
   uint64_t starts = 0;
   // Slots live on the heap so voices may point at their waves while the table grows.
   std::vector<std::unique_ptr<WaveSlot>> waves;
@@ -84,6 +86,7 @@ class DeviceLock {
 void mixCallback(void* user, float* out, int32_t frames) {
   Kit& k = *static_cast<Kit*>(user);
   mixBlock(k.voices, kVoices, out, frames, k.channels, k.rateRatio);
+  limitBlock(k.limiter, out, frames, k.channels);
 }
 
 int32_t nextGeneration(int32_t generation, int32_t limit) {
@@ -241,6 +244,7 @@ int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t frames
   // The callback may run as soon as the device opens: its settings come first.
   k.channels = channels;
   k.rateRatio = static_cast<double>(kKitRate) / rate;
+  limiterStart(k.limiter, rate);
   const KitDevice& plugin = kitDevicePlugin();
   KitDeviceSpec got;
   if (!plugin.open(wish, mixCallback, &k, &got)) {
@@ -250,6 +254,10 @@ int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t frames
   k.running = true;
   k.error.clear();
   return -1;
+}
+
+KitLimiterStats kitLimiterStats() {
+  return limiterStats(kit().limiter);
 }
 
 const char* kitLastError() {

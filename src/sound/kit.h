@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "sound/limiter.h"
+
 // Opens the output at rate Hz with the given channels (1 or 2); buffers and framesPerBuffer are
 // the caller's latency wish, which the device may undercut to keep effects prompt; device -1 is
 // the default device. 0 when no output could be opened.
@@ -14,6 +16,8 @@ int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t frames
                  int32_t device);
 // Why the last start (or load) failed.
 const char* kitLastError();
+// What the limiter at the end of the mix has done since the last start.
+KitLimiterStats kitLimiterStats();
 // Ends all output.
 void kitStop();
 // Releases every wave and voice.

@@ -110,7 +110,4 @@ void mixBlock(KitVoice* voices, int32_t count, float* out, int32_t frames, int32
     if (voice.state != kVoicePlaying) continue;
     if (!mixVoice(voice, out, frames, width, rateRatio)) endVoice(voice);
   }
-  for (int64_t i = 0; i < static_cast<int64_t>(frames) * width; ++i) {
-    out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  }
 }

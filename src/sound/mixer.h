@@ -44,7 +44,7 @@ float mixVolume(float volume);
 float mixPan(float pan);
 
 // Replaces out (frames x channels floats; channels 1 or 2) with the sum of every playing voice,
-// saturated to [-1, 1], and moves the voices on. rateRatio is kKitRate over the output rate. A
-// voice that ends goes idle when kept, else it is freed.
+// which may pass full scale (the kit's limiter brings it under), and moves the voices on. rateRatio
+// is kKitRate over the output rate. A voice that ends goes idle when kept, else it is freed.
 void mixBlock(KitVoice* voices, int32_t count, float* out, int32_t frames, int32_t channels,
               double rateRatio);

@@ -11,6 +11,9 @@
 //       takes the best-fitting MUSIC out of the stretch, then every clear copy of the OTHER
 //       effects, and finds where EFFECT starts in what is left: "hits N best NCC", N starts
 //       that correlate at 0.8 or more.
+//   audio_probe levels CAPTURE FROM LENGTH
+//       the stretch's levels over both channels: "peak P rms R full F over99 O" with P and R in
+//       dBFS, F the samples at full scale (|x| >= 1) and O those at 0.99 or more.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -269,11 +272,37 @@ int hits(const std::vector<std::string>& args) {
   return 0;
 }
 
+int levels(const std::vector<std::string>& args) {
+  std::ifstream in(args[1], std::ios::binary);
+  const size_t from = sampleAt(std::atof(args[2].c_str()));
+  const size_t count = sampleAt(std::atof(args[3].c_str()));
+  in.seekg(static_cast<std::streamoff>(from * 2 * sizeof(float)));
+  std::vector<float> samples(count * 2);
+  in.read(reinterpret_cast<char*>(samples.data()),
+          static_cast<std::streamsize>(samples.size() * sizeof(float)));
+  samples.resize(static_cast<size_t>(in.gcount()) / sizeof(float));
+  if (samples.size() < count * 2) fail("the stretch does not lie in the capture");
+  double peak = 0, energy = 0;
+  size_t full = 0, over = 0;
+  for (float x : samples) {
+    const double a = std::fabs(static_cast<double>(x));
+    peak = std::max(peak, a);
+    energy += a * a;
+    full += a >= 1.0;
+    over += a >= 0.99;
+  }
+  const auto dB = [](double v) { return 20 * std::log10(std::max(v, 1e-10)); };
+  std::printf("peak %.2f rms %.2f full %zu over99 %zu\n", dB(peak),
+              dB(std::sqrt(energy / static_cast<double>(samples.size()))), full, over);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 5 && args.size() % 2 == 1 && args[0] == "find") return find(args);
   if (args.size() >= 6 && args[0] == "hits") return hits(args);
+  if (args.size() == 4 && args[0] == "levels") return levels(args);
   fail("wrong arguments; see the head of audio_probe.cpp");
 }

@@ -630,4 +630,15 @@ esc_restarts_menu_music() {
 }
 e2e_check "back in the menu the menu track plays again from its beginning" esc_restarts_menu_music
 
+# The limiter at the end of the mix keeps every sample under full scale, firing and explosions
+# included.
+never_full_scale() {
+  local length levels
+  length=$(awk -v b="$(stat -c %s "$HEARD")" 'BEGIN { printf "%.6f", int(b / 8) / 44100 }')
+  levels=$("$PROBES/audio_probe" levels "$HEARD" 0 "$length") || return 1
+  echo "  the capture's $length s: $levels (dBFS; samples at full scale, at 0.99 or more)"
+  awk -v l="$levels" 'BEGIN { split(l, a, " "); exit !(a[2] < 0 && a[6] == 0 && a[8] == 0) }'
+}
+e2e_check "no sample of the sound reaches full scale" never_full_scale
+
 e2e_finish

@@ -423,4 +423,22 @@ TEST_F(KitBehind, AStreamThatGoesBadAfterLoadingEndsThere) {
             -1);
 }
 
+TEST_F(Kit, AStackOfLoudVoicesComesOutUnderFullScaleAndIsCounted) {
+  ASSERT_TRUE(kitStart(44100, 2, 3, 2048, -1));
+  const int32_t wave = loadConstant("loud.wav", 30000, 4000);
+  for (int32_t i = 0; i < 8; ++i) ASSERT_TRUE(kitPlayWave(wave, 1, 1.0f, 1.0f, 0.0f, nullptr));
+  const std::vector<float> out = scriptAudioPull(2000);
+  for (size_t i = 0; i < out.size(); ++i) ASSERT_LT(std::fabs(out[i]), kLimiterCeiling) << i;
+  EXPECT_NEAR(out.back(), kLimiterThreshold, 1e-4);
+  const KitLimiterStats stats = kitLimiterStats();
+  EXPECT_EQ(stats.frames, 2000);
+  EXPECT_EQ(stats.reduced, 2000);
+  EXPECT_GT(stats.down3dB, 1950);  // all but the first few frames of the attack
+  EXPECT_GE(stats.down1dB, stats.down3dB);
+  EXPECT_LT(stats.leastGain, kLimiterThreshold * 32768 / (8 * 30000.0f) + 1e-4f);
+  // A new start counts afresh.
+  ASSERT_TRUE(kitStart(44100, 2, 3, 2048, -1));
+  EXPECT_EQ(kitLimiterStats().frames, 0);
+}
+
 }  // namespace

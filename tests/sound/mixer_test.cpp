@@ -111,11 +111,13 @@ TEST(Mixer, VolumeChangeShowsInTheVeryNextBlock) {
   for (int32_t f = 0; f < 32; ++f) ASSERT_FLOAT_EQ(out[f * 2], level(100 + 32 + f) * 0.25f) << f;
 }
 
-TEST(Mixer, LoudVoicesSaturateInsteadOfWrapping) {
+// The limiter after the mix needs to see how far the sum goes past full scale.
+TEST(Mixer, LoudVoicesAddUpPastFullScaleWithoutWrapping) {
   std::vector<int16_t> loud = {30000, -30000, 30000, -30000};
   KitWave wave{loud.data(), 2};
   std::vector<KitVoice> voices = {playing(wave, 0), playing(wave, 0), playing(wave, 0)};
-  EXPECT_EQ(mix(voices, 2), (std::vector<float>{1.0f, -1.0f, 1.0f, -1.0f}));
+  const float sum = level(30000) * 3;
+  EXPECT_EQ(mix(voices, 2), (std::vector<float>{sum, -sum, sum, -sum}));
 }
 
 struct PanSpeedCase {

@@ -292,6 +292,7 @@ struct Song {
   int rowsPerBeat = 4;
   double echoTime = 0.3, echoFeedback = 0.35;
   double gain = 1.0;
+  double peak = 0.89;  // what the loudest sample is scaled to
   std::map<std::string, Instrument> instruments;
   std::vector<std::string> channelOrder;
   std::map<std::string, Pattern> patterns;
@@ -351,6 +352,10 @@ bool parseSong(const std::string& path, Song& song) {
       if (!p.check(line)) return false;
     } else if (w[0] == "gain") {
       if (w.size() != 2 || !parseNumber(w[1], song.gain)) return fail(line, "gain X");
+    } else if (w[0] == "peak") {
+      if (w.size() != 2 || !parseNumber(w[1], song.peak) || song.peak <= 0 || song.peak > 1) {
+        return fail(line, "peak X (above 0, at most 1)");
+      }
     } else if (w[0] == "instrument") {
       if (w.size() < 2) return fail(line, "instrument NAME key=value...");
       Instrument in;
@@ -563,7 +568,7 @@ bool renderSong(const Song& song, std::vector<float>& out) {
   float peak = 0;
   for (float s : out) peak = std::max(peak, std::abs(s));
   if (peak > 0) {
-    for (float& s : out) s *= 0.89f / peak;
+    for (float& s : out) s *= static_cast<float>(song.peak) / peak;
   }
   return true;
 }
@@ -613,6 +618,7 @@ bool buildEffects(const std::string& sourceFile, const std::string& soundFolder)
   std::string name;
   std::vector<float> samples;
   double fadeOut = 0.004;
+  double level = 1.0;
   auto finish = [&]() {
     if (name.empty()) return true;
     // A short fade keeps the cut at the end from clicking.
@@ -622,11 +628,14 @@ bool buildEffects(const std::string& sourceFile, const std::string& soundFolder)
     }
     for (float& s : samples) {
       if (!std::isfinite(s)) return fail("effect " + name + " does not stay finite");
-      s = static_cast<float>(std::tanh(s));
+      // The level scales what the layers made, so it sets how loud the effect plays in the
+      // game's mix without changing its sound.
+      s = static_cast<float>(std::tanh(s) * level);
     }
     bool ok = writeBytes(soundFolder + "/" + name + ".wav", encodeWav(samples, 1));
     name.clear();
     samples.clear();
+    level = 1.0;
     return ok;
   };
   for (const SourceLine& line : lines) {
@@ -636,6 +645,11 @@ bool buildEffects(const std::string& sourceFile, const std::string& soundFolder)
       if (!finish()) return false;
       if (w.size() != 2) return fail(line, "effect NAME");
       name = w[1];
+    } else if (w[0] == "level") {
+      if (name.empty()) return fail(line, "level outside an effect");
+      if (w.size() != 2 || !parseNumber(w[1], level) || level <= 0 || level > 1) {
+        return fail(line, "level X (above 0, at most 1)");
+      }
     } else if (w[0] == "layer") {
       if (name.empty()) return fail(line, "layer outside an effect");
       Layer l;
