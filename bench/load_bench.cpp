@@ -15,15 +15,35 @@
 #include "paths/path_follower.h"
 #include "paths/path_node.h"
 #include "support/script.h"
-#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// A game folder of its own, entered for as long as it lives and then removed.
+class GameFolder {
+ public:
+  GameFolder() : previous_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "maruk-load-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~GameFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path previous_, path_;
+};
+
 // The shipped assets, but for an enemy table of the given rows (every one a copy of the first
-// shipped enemy under a name of its own).
-void writeWorld(const TempDir& dir, int64_t rows) {
+// shipped enemy under a name of its own). False when the folder could not be made.
+bool writeWorld(const GameFolder& dir, int64_t rows) {
+  if (dir.path().empty()) return false;
   const fs::path assets = MARUK_ASSETS_DIR;
   for (const char* folder : {"Graphics", "Sound", "Path"}) {
     fs::create_directory_symlink(assets / folder, dir.path() / folder);
@@ -34,6 +54,7 @@ void writeWorld(const TempDir& dir, int64_t rows) {
   for (const char* table : {"prototypes_weapon.txt", "prototypes_attack_word.txt"}) {
     fs::copy_file(assets / "Data" / table, dir.path() / "Data" / table);
   }
+  fs::current_path(dir.path());
   std::ofstream out(dir.path() / "Data/prototypes_enemy.txt", std::ios::binary);
   out << "x\tname\tarmor\tdamage\tweapon\twidth\theight\toffset_x\toffset_y\tspritesheet"
          "\tspritesheet_x\tspritesheet_y\tmax_velocity\tacceleration\tpoints\n";
@@ -41,11 +62,15 @@ void writeWorld(const TempDir& dir, int64_t rows) {
   for (int64_t i = 1; i < rows; ++i) {
     out << "x\te" << i << "\t3\t1\tenemy_iter0\t20\t20\t6\t6\tenemy_iter0\t0\t0\t110\t260\t100\n";
   }
+  return static_cast<bool>(out);
 }
 
 void BM_EnemyRowsToMenu(benchmark::State& state) {
-  TempDir dir;
-  writeWorld(dir, state.range(0));
+  GameFolder dir;
+  if (!writeWorld(dir, state.range(0))) {
+    state.SkipWithError("no game folder");
+    return;
+  }
   for (auto _ : state) {
     scriptReset();
     beginCycle(game);
