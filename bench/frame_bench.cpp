@@ -18,9 +18,9 @@
 #include "objects/bullet.h"
 #include "objects/enemy.h"
 #include "objects/option.h"
+#include "platform/script/script.h"
 #include "runtime/collision.h"
 #include "sound/kit.h"
-#include "support/script.h"
 
 namespace {
 
@@ -102,12 +102,12 @@ void BM_PlayFrame(benchmark::State& state) {
   }
   // One frame first: it settles the options into their circle.
   scriptAdvance(1e-6);
-  playFrame();
+  playFrame(game);
   presentFrame(game.screen);
   const int64_t before = bench::allocations;
   for (auto _ : state) {
     scriptAdvance(1e-6);
-    playFrame();
+    playFrame(game);
     presentFrame(game.screen);
   }
   bench::reportAllocations(state, before);

@@ -14,7 +14,7 @@
 #include "game/run_loop.h"
 #include "paths/path_follower.h"
 #include "paths/path_node.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

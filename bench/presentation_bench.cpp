@@ -12,7 +12,7 @@
 #include "gfx/particles.h"
 #include "gfx/screen.h"
 #include "objects/body.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "bench_support.h"
 #include "game/game.h"
 #include "game/run_loop.h"
+#include "platform/script/script.h"
 #include "sound/mp3.h"
-#include "support/script.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
 #include "harness.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/scan_codes.h"
 #include "data/attack_words.h"
 #include "data/enemy_prototypes.h"
 #include "data/weapon_prototypes.h"
@@ -19,14 +20,13 @@
 #include "game/game.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
-#include "gfx/scan_codes.h"
 #include "harness.h"
 #include "objects/controller.h"
 #include "objects/enemy.h"
 #include "objects/option.h"
 #include "objects/player.h"
 #include "paths/path_store.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -1,26 +1,50 @@
 #include "harness.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <fstream>
 
 #include "game/game.h"
+#include "platform/script/script_audio.h"
 #include "sound/kit.h"
-#include "support/script_audio.h"
-#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-// Destroyed by the normal exit at the end of a run, which removes the folder.
-std::unique_ptr<TempDir> scratch;
+fs::path scratch;
+
+void removeScratch() {
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+}
 
 }  // namespace
 
 void enterScratchFolder() {
-  scratch = std::make_unique<TempDir>();
+  std::string pattern = (fs::temp_directory_path() / "maruk-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  scratch = pattern;
+  fs::current_path(scratch);
+  // Registered after scratch was made, so it runs before scratch goes.
+  std::atexit(removeScratch);
 }
 
 void writeScratchFile(const std::string& relativePath, const uint8_t* data, size_t size) {
-  scratch->write(relativePath, std::string(reinterpret_cast<const char*>(data), size));
+  const fs::path file = scratch / relativePath;
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) {
+    std::perror(file.c_str());
+    std::abort();
+  }
 }
 
 void openGameScreen() {

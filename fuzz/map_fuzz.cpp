@@ -8,7 +8,7 @@
 #include "harness.h"
 #include "map/map.h"
 #include "map/map_file.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Every test starts on a fresh scripted platform.
 #include <gtest/gtest.h>
 
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

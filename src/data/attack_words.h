@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/pairs.h"
 #include "data/class_keys.h"
 #include "data/prototype_file.h"
-#include "gfx/geometry.h"
 
 struct CEnemy;
 struct CPathNode;

@@ -1,5 +1,8 @@
 #pragma once
 // The attack director: the level's ai settings and the scheduling of enemy waves in play.
+//
+// The level loader sets the settings; playFrame calls scheduleAttacks once a frame while not
+// paused, before the update walk, so a wave started now is updated in this same frame.
 
 #include <string>
 

@@ -27,27 +27,27 @@ void spawnWithRandomReload(const char* path) {
 
 }  // namespace
 
-void enterDemo() {
-  resetPlayfield(game);
-  game.paused = 0;  // leaving play with Esc while paused ends the pause too
-  createShipAtStart(game);
-  loadLevel(game.level);
+void enterDemo(CGame& g) {
+  resetPlayfield(g);
+  g.paused = 0;  // leaving play with Esc while paused ends the pause too
+  createShipAtStart(g);
+  loadLevel(g.level);
   for (int i = 0; i < 3; ++i) createOption("iter2", Vec2(20, 16));
   createController("demo");
   createOptionFormation("circle_iter2");
-  game.lastFrameTime = platTimer();
-  game.gameEntered = -1;
-  game.demoMode = -1;
+  g.lastFrameTime = platTimer();
+  g.gameEntered = -1;
+  g.demoMode = -1;
 }
 
-void demoFrame() {
+void demoFrame(CGame& g) {
   if (platTimer() > nextSpawnTime) {
     nextSpawnTime = platTimer() + kSpawnInterval;
     spawnWithRandomReload("path25");
     spawnWithRandomReload("path27");
   }
-  updateFrameTime(game, game.paused);
-  advanceWorld(game);
-  drawWorld(game);
-  sweepWorld(game);
+  updateFrameTime(g, g.paused);
+  advanceWorld(g);
+  drawWorld(g);
+  sweepWorld(g);
 }

@@ -1,6 +1,22 @@
 #pragma once
 // The one game record: the state of every subsystem, built and released once per cycle of the
 // run loop.
+//
+// Lifetimes. The record itself lives for the whole process (the global `game`); its constructor
+// makes the empty object lists and kind registry, its destructor releases what is still in them.
+// buildGame (game/run_loop.h) fills it at the start of a cycle and releaseGame empties it, in the
+// reverse order; a restart (Ctrl+F4) is one release and one build. Within a cycle:
+//  - the stores live for the whole cycle and own what they hold, lending it out: sprite sheets
+//    (the screen's image store), effects and music (the sound system), flight paths (the path
+//    store) and prototypes (the three tables). A borrower never frees, and may keep the pointer
+//    or handle until the cycle ends.
+//  - game objects live from their creation to their release callback (runtime/object_list.h);
+//    every demo or play start empties the world first (resetPlayfield).
+//  - player, controller, optionFormation and levelMap are borrowed: their release entries own
+//    them, and the record only forgets them when the world is emptied.
+//
+// Functions that are handed a CGame& use it; the game's objects and stores still reach the one
+// record through `game`, as their callbacks have nowhere else to get it from.
 
 #include <cstdint>
 

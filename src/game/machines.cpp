@@ -5,34 +5,23 @@
 #include "game/menu.h"
 #include "game/play.h"
 
-namespace {
-
-constexpr int32_t kGameDemo = 1;
-constexpr int32_t kGamePlay = 2;
-
-constexpr int32_t kMenuTitle = 1;
-constexpr int32_t kMenuBackAfterFrame = 2;
-constexpr int32_t kMenuBackEntered = 3;
-
-}  // namespace
-
 void runGameMachine(CGame& g) {
   if (g.gameEntered == 0) {
-    if (g.gameState == kGameDemo) enterDemo();
-    if (g.gameState == kGamePlay) enterPlay();
+    if (g.gameState == kGameDemo) enterDemo(g);
+    if (g.gameState == kGamePlay) enterPlay(g);
     return;
   }
-  if (g.gameState == kGameDemo) demoFrame();
-  if (g.gameState == kGamePlay) playFrame();
+  if (g.gameState == kGameDemo) demoFrame(g);
+  if (g.gameState == kGamePlay) playFrame(g);
 }
 
 void runMenuMachine(CGame& g) {
   switch (g.menuState) {
     case kMenuTitle:
       if (g.menuEntered == 0) {
-        enterMenu();
+        enterMenu(g);
       } else {
-        menuFrame();
+        menuFrame(g);
       }
       break;
     case kMenuBackAfterFrame:
@@ -45,7 +34,7 @@ void runMenuMachine(CGame& g) {
         g.menuState = kMenuTitle;
       }
       break;
-    default:  // no menu
+    default:  // kMenuNone
       break;
   }
 }

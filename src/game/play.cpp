@@ -3,13 +3,14 @@
 #include <charconv>
 #include <string>
 
+#include "base/scan_codes.h"
 #include "director/director.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/machines.h"
 #include "game/playfield.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
-#include "gfx/scan_codes.h"
 #include "objects/body.h"
 #include "objects/controller.h"
 #include "objects/option_formation.h"
@@ -20,10 +21,10 @@
 namespace {
 
 // "Points:" and the score, built in one string that keeps its room from frame to frame.
-void drawScoreLine() {
+void drawScoreLine(int32_t score) {
   static std::string line;
   char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, game.score).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, score).ptr;
   line.assign("Points:");
   line.append(digits, end);
   drawTextAt(line, IntPair(0, 0));
@@ -31,41 +32,41 @@ void drawScoreLine() {
 
 }  // namespace
 
-void enterPlay() {
-  resetPlayfield(game);
-  game.paused = 0;  // a pause left behind by Esc must not freeze the new game
-  createShipAtStart(game);
+void enterPlay(CGame& g) {
+  resetPlayfield(g);
+  g.paused = 0;  // a pause left behind by Esc must not freeze the new game
+  createShipAtStart(g);
   createController("keyboard");
-  addGameOverTrigger(game.player);
-  loadLevel(game.level);
+  addGameOverTrigger(g.player);
+  loadLevel(g.level);
   hideMouse();
-  game.demoMode = 0;
-  if (game.levelMusic != -1) startMusic(game.sound, game.levelMusic);
+  g.demoMode = 0;
+  if (g.levelMusic != -1) startMusic(g.sound, g.levelMusic);
   createOptionFormation("circle_iter2");
-  game.lastFrameTime = platTimer();
-  game.gameEntered = -1;
+  g.lastFrameTime = platTimer();
+  g.gameEntered = -1;
 }
 
-void playFrame() {
+void playFrame(CGame& g) {
   if (keyPressed(kScanP)) {
     // Pausing keeps the time since the last frame; resuming turns it back into a timer reading
     // shifted by the pause, so the pause never counts as frame time.
-    game.paused = ~game.paused;
-    game.lastFrameTime = platTimer() - game.lastFrameTime;
+    g.paused = ~g.paused;
+    g.lastFrameTime = platTimer() - g.lastFrameTime;
   }
   if (keyPressed(kScanEsc)) {
-    game.gameEntered = 0;
-    game.gameState = 1;
-    game.menuEntered = 0;
-    game.menuState = 1;
+    g.gameEntered = 0;
+    g.gameState = kGameDemo;
+    g.menuEntered = 0;
+    g.menuState = kMenuTitle;
   }
-  updateFrameTime(game, game.paused);
-  const bool running = game.paused != -1;
+  updateFrameTime(g, g.paused);
+  const bool running = g.paused != -1;
   if (running) {
-    scheduleAttacks(game.director, game.frameDelta);
-    advanceWorld(game);
+    scheduleAttacks(g.director, g.frameDelta);
+    advanceWorld(g);
   }
-  drawWorld(game);
-  drawScoreLine();
-  if (running) sweepWorld(game);
+  drawWorld(g);
+  drawScoreLine(g.score);
+  if (running) sweepWorld(g);
 }

@@ -1,4 +1,10 @@
 #pragma once
 // Play: the user's ship, the attack scheduler, the score line and the pause.
-void enterPlay();
-void playFrame();
+
+struct CGame;
+
+// The game machine's enter and frame procedures for kGamePlay (game/machines.h); nothing else
+// calls them. enterPlay empties the world and builds the user's ship and the level; playFrame
+// reads P and Esc, and Esc hands back to the demo under the menu.
+void enterPlay(CGame& game);
+void playFrame(CGame& game);

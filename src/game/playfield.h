@@ -1,6 +1,7 @@
 #pragma once
 // What the demo and play frames share: the ship's start, and the world's update, draw and sweep
-// steps of a frame.
+// steps of a frame. A frame calls them in this order, advanceWorld and sweepWorld only while not
+// paused; the machines (game/machines.h) run the frame, before the picture is presented.
 
 struct CGame;
 struct CPlayer;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/scan_codes.h"
 #include "data/attack_words.h"
 #include "data/class_registry.h"
 #include "data/enemy_prototypes.h"
@@ -9,13 +10,9 @@
 #include "game/game.h"
 #include "game/machines.h"
 #include "gfx/platform.h"
-#include "gfx/scan_codes.h"
+#include "runtime/key_edges.h"
 
 namespace {
-
-bool held(int32_t scanCode) {
-  return platKeyState(scanCode) != 0;
-}
 
 // Dark red through orange and yellow to white; index 0 is never shown.
 const std::vector<uint32_t> kExplosionPalette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F,
@@ -56,10 +53,10 @@ void runGame() {
 void beginCycle(CGame& g) {
   buildGame(g);
   g.menuSheet = loadSheet(g.screen, "menu_iter2", 7, 5);
-  g.menuState = 1;
+  g.menuState = kMenuTitle;
   g.menuEntered = 0;
-  g.menuSelection = 1;
-  g.gameState = 1;
+  g.menuSelection = 1;  // play
+  g.gameState = kGameDemo;
   g.gameEntered = 0;
   g.level = 1;
 }
@@ -87,8 +84,8 @@ void buildGame(CGame& g) {
   g.paused = 0;
   g.quitRequested = 0;
   g.restartRequested = 0;
-  g.menuState = 0;
-  g.gameState = 0;
+  g.menuState = kMenuNone;
+  g.gameState = kGameIdle;
   platSeedRandom(platTimer());
   loadWeaponPrototypes(g.weaponPrototypes, "prototypes_weapon");
   loadEnemyPrototypes(g.enemyPrototypes, "prototypes_enemy");

@@ -5,6 +5,7 @@
 #include <bit>
 #include <utility>
 
+#include "base/bytes.h"
 #include "base/regular_file.h"
 #include "gfx/platform.h"
 
@@ -23,14 +24,6 @@ enum Compression : uint32_t {
   kBitFields = 3,
   kAlphaBitFields = 6,
 };
-
-uint16_t le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // One colour channel of a bit-field pixel, widened or narrowed to 8 bits.
 struct Channel {

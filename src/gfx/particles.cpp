@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "gfx/pixel_loops.h"
+#include "base/loop_clones.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 // The canvas from the heat grid: cells hotter than 1 in their palette colour, the rest clear.
 // Most of the grid is cold, so runs of cold cells are cleared 16 at a time; the cells before
 // `hotFirst` and from `hotEnd` on were not heated at all and are cleared without a look.
-PIXEL_LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd) {
+LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd) {
   uint32_t* pixels = system.canvas->pixels;
   const uint32_t* heat = system.heat.data();
   const size_t cells = system.heat.size();

@@ -1,11 +1,18 @@
 #pragma once
 // The framebuffer graphics and input platform the game is written against.
 //
-// Two implementations exist: platform_sdl.cpp, linked into the game, and the scripted one in
-// tests/support, linked into the tests. The image operations (platform_image.cpp, bmp.cpp,
-// font.cpp) are plain software and shared by both.
+// The seam is a set of free functions, resolved when a program is linked: the game links the
+// SDL2 backend (maruk_sdl), the tests, tools, benchmarks and fuzz targets the scripted one
+// (maruk_platform_script, platform/script/script.h). A program has exactly one platform for its
+// whole life and the calls sit in the innermost loops (a key poll, a put), so they are plain
+// calls with nothing to look up, and a program without a backend fails to link rather than to
+// run. The sound kit's device seam (sound/kit_device.h) is built the same way.
 //
-// Flags and results follow the game's convention: -1 for true / success, 0 for false / failure.
+// The image operations (platform_image.cpp, bmp.cpp, font.cpp) are plain software in the core,
+// shared by both backends.
+//
+// Everything here runs on the game's one thread. Flags and results follow the game's
+// convention: -1 for true / success, 0 for false / failure.
 
 #include <cstdint>
 
@@ -38,10 +45,13 @@ inline bool isMagenta(uint32_t pixel) {
 }
 
 // --- runtime ----------------------------------------------------------------------------
+// The entry point calls platInit before anything else of the game and platExit after the last
+// cycle is released; nothing of the platform is used outside that span.
 void platInit(int argc, char** argv);
 void platExit();
 
 // --- images (shared software implementation) --------------------------------------------
+// The caller owns the image it creates and destroys it with platDestroyImage (null is fine).
 // A null result means the size was not positive or the memory could not be had.
 PlatImage* platCreateImage(int32_t width, int32_t height, uint32_t fill);
 void platDestroyImage(PlatImage* image);
@@ -67,7 +77,9 @@ void platDrawText(PlatImage* target, int32_t x, int32_t y, const char* text);
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen);
 void platCloseWindow();
 void platSetWindowTitle(const char* title);
-// The window's pixels as an image, between lock and unlock; null without a window.
+// The window's pixels as an image, between lock and unlock; null without a window. The window
+// owns the image: it is good until platUnlockWindow and must not be destroyed. The screen
+// (gfx/screen.h) locks and unlocks once per frame, in presentFrame.
 PlatImage* platLockWindow();
 // Shows what was drawn into the locked window.
 void platUnlockWindow();

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/loop_clones.h"
 #include "gfx/blenders.h"
-#include "gfx/pixel_loops.h"
 #include "gfx/platform.h"
 
 namespace {
@@ -68,8 +68,8 @@ template <typename Rule>
 // The pixel rules that run as whole-row loops.
 enum class RowRule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
 
-PIXEL_LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
-                               int64_t sStride, int64_t w, int64_t h) {
+LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
+                         int64_t sStride, int64_t w, int64_t h) {
   switch (rule) {
     case RowRule::kTransparent:
       blendRows<TransparentRule>(d, dStride, s, sStride, w, h);
@@ -89,8 +89,7 @@ PIXEL_LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const
   }
 }
 
-PIXEL_LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h,
-                                uint32_t colour) {
+LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uint32_t colour) {
   for (int64_t row = 0; row < h; ++row) fillRow(d + row * stride, w, colour);
 }
 

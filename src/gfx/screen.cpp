@@ -3,12 +3,12 @@
 
 #include <cstring>
 
+#include "base/colours.h"
+#include "base/loop_clones.h"
 #include "gfx/blenders.h"
-#include "gfx/pixel_loops.h"
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000;
 constexpr int32_t kStoreSlots = 16;
 
 struct DisplayMode {
@@ -38,8 +38,7 @@ int32_t halfRounded(int32_t v) {
   }
 }
 
-PIXEL_LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t width,
-                                  size_t height) {
+LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
   const size_t tw = 2 * width;
   for (size_t y = 0; y < height; ++y) {
     uint32_t* row = target + 2 * y * tw;
@@ -49,8 +48,8 @@ PIXEL_LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size
 
 // Steps 1 and 2 of the presentation in one pass: the pixel under a shadow mark halves, then a
 // sprite pixel covers it. Most of both layers is empty, and such blocks are passed over.
-PIXEL_LOOP_CLONES void mergeLayers(uint32_t* __restrict main, const uint32_t* __restrict shadow,
-                                   const uint32_t* __restrict sprite, size_t count) {
+LOOP_CLONES void mergeLayers(uint32_t* __restrict main, const uint32_t* __restrict shadow,
+                             const uint32_t* __restrict sprite, size_t count) {
   constexpr size_t kBlock = 16;
   size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {

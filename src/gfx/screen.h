@@ -1,10 +1,15 @@
 #pragma once
 // The window and the three playfield layers, merged and enlarged once per frame.
+//
+// buildGame opens the screen (initScreen, openScreen) and releaseGame closes it; closeScreen
+// also empties the image store (gfx/sprite_sheet.h), so no sheet outlives its window. Between
+// them the layers belong to the screen: drawing code writes into them and never frees them.
+// presentFrame is called once a frame by runFrame, after both machines have drawn.
 
 #include <cstdint>
 #include <vector>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_sheet.h"
 

@@ -1,11 +1,14 @@
 #pragma once
 // Sprite sheets: BMP images cut into frames of 2^a x 2^b pixels, loaded once by name into the
 // image store of the screen, and the two drawing operations.
+//
+// The store owns every sheet. loadSheet lends one out: the borrower (a prototype, an object, the
+// menu) may keep the pointer until the screen is closed, and never frees it.
 
 #include <cstdint>
 #include <string>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 #include "gfx/platform.h"
 
 struct CScreen;

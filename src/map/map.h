@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 
 struct CSpriteSheet;
 

@@ -98,7 +98,7 @@ void onBulletHit(CBullet* bullet, int32_t otherGroup, int32_t otherValue) {
   bullet->collidable = 0;
   if (otherGroup == kGroupPlayer) {
     explode(bullet->pos, 0.5, 125);
-  } else if (otherGroup != 4) {
+  } else if (otherGroup != kGroupObstacles) {
     explode(bullet->pos, 0.5, -25);
   }
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 
 struct CSpriteSheet;
 

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "base/scan_codes.h"
 #include "game/game.h"
 #include "gfx/platform.h"
-#include "gfx/scan_codes.h"
 #include "objects/player.h"
+#include "runtime/key_edges.h"
 #include "runtime/object_list.h"
 
 namespace {
@@ -13,10 +14,6 @@ namespace {
 constexpr double kAxisSpeed = 250.0;
 // Per axis on a diagonal: a touch under 250 / sqrt(2).
 constexpr double kDiagonalSpeed = 176.75;
-
-bool held(int32_t scanCode) {
-  return platKeyState(scanCode) != 0;
-}
 
 // -1, 0 or +1; opposite keys cancel.
 int32_t axis(int32_t negative, int32_t positive) {

@@ -1,11 +1,16 @@
 #pragma once
 // Enemies: made from a prototype, flying a path shifted by an offset. Enemy prototypes are
 // records of the same layout.
+//
+// An enemy registers an update, draw and release entry and a kind entry on its alive flag, and
+// a collider (group kGroupEnemies) on its collidable flag. A hit only lowers its armor and may
+// clear collidable; its own update then sets alive to 0 (runtime/object_list.h). The sheet,
+// path nodes and weapon prototype are borrowed from their stores.
 
 #include <cstdint>
 #include <string>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 #include "objects/weapon.h"
 
 struct CPathNode;

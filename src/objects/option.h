@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 #include "objects/weapon.h"
 
 struct COption {

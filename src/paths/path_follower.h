@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 #include "paths/path_node.h"
 
 // The smallest follower: just the fields arriveAtNode reads and writes. Tools and tests walk

@@ -1,5 +1,8 @@
 #pragma once
 // Every flight path of a game cycle, loaded once by lower-case name.
+//
+// The store owns the nodes; getPath lends the first one out, read-only, to every enemy that
+// flies it, until pathStoreRelease at the end of the cycle. A follower never frees a node.
 
 #include <cstdint>
 #include <string>

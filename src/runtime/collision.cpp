@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "gfx/pixel_loops.h"
+#include "base/loop_clones.h"
 
 namespace {
 
@@ -18,8 +18,12 @@ struct GroupPair {
 };
 
 // Ship, then the player's shots, then the options, each against what can hurt them.
-constexpr GroupPair kPairs[] = {{0, 2}, {0, 3}, {1, 2}, {0, 4}, {1, 4},
-                                {0, 5}, {6, 2}, {6, 3}, {6, 4}};
+constexpr GroupPair kPairs[] = {
+    {kGroupPlayer, kGroupEnemies},        {kGroupPlayer, kGroupEnemyShots},
+    {kGroupPlayerShots, kGroupEnemies},   {kGroupPlayer, kGroupObstacles},
+    {kGroupPlayerShots, kGroupObstacles}, {kGroupPlayer, kGroupShipOnly},
+    {kGroupOptions, kGroupEnemies},       {kGroupOptions, kGroupEnemyShots},
+    {kGroupOptions, kGroupObstacles}};
 
 // The inner group's boxes as last read: their edges side by side, so that the search for an
 // overlap is a plain scan over arrays. A dead box has a NaN left edge, which no test passes.
@@ -58,8 +62,8 @@ void readBoxes(InnerBoxes& boxes, const CCollisionGroups& groups, int32_t group,
 
 // The first copied box that overlaps a's, inclusive on every edge like overlaps(); `to` when
 // there is none. Eight at a time, without branches inside a block, so that it vectorises.
-PIXEL_LOOP_CLONES int32_t firstOverlap(const InnerBoxes& boxes, int32_t to, double ax, double ay,
-                                       double ar, double ab) {
+LOOP_CLONES int32_t firstOverlap(const InnerBoxes& boxes, int32_t to, double ax, double ay,
+                                 double ar, double ab) {
   const double* __restrict l = boxes.left.data();
   const double* __restrict t = boxes.top.data();
   const double* __restrict r = boxes.right.data();

@@ -1,16 +1,33 @@
 #pragma once
 // Seven collision groups of boxes, tested pair by pair once per frame.
+//
+// Objects call addCollider when they are made; the collider points at their position, size and
+// collidable flag, which the pass reads at test time. A collider is never removed by its owner:
+// the pass drops it lazily once the flag it points at is 0, and groupsRelease drops the rest.
+// The pass runs as the first entry of the late-update list (resetPlayfield puts it there), so it
+// sees every object after its update and before any trigger.
+//
+// A hit callback runs inside the pass, for each side of an overlapping pair. It may clear its
+// owner's collidable flag (a shot that hits only once does) and change its own counters; it must
+// not clear the owner's alive flag, add colliders, or free anything (runtime/object_list.h).
+// The owner keeps the pointed-at fields alive until its collidable flag is 0 and the pass has
+// run once more, or until groupsRelease.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 
 constexpr int32_t kGroupCount = 7;
 constexpr int32_t kGroupPlayer = 0;
 constexpr int32_t kGroupPlayerShots = 1;
 constexpr int32_t kGroupEnemies = 2;
 constexpr int32_t kGroupEnemyShots = 3;
+// Solid things that the ship, its shots and the options all meet; a shot that hits one leaves no
+// explosion. Nothing joins it yet.
+constexpr int32_t kGroupObstacles = 4;
+// Things only the ship meets (to pick up, say). Nothing joins it yet.
+constexpr int32_t kGroupShipOnly = 5;
 constexpr int32_t kGroupOptions = 6;
 
 using HitCallback = void (*)(void* owner, int32_t otherGroup, int32_t otherValue);

@@ -1,5 +1,9 @@
 #pragma once
 // Player ships, enemies and options listed by kind, so that objects can find one another.
+//
+// Objects add themselves when they are made, with their alive flag. An entry stays until the
+// sweep at the end of the frame (sweepWorld) finds its flag at 0, so a visitor may meet an
+// object that died earlier in the same frame, but never one that was released.
 
 #include <cstdint>
 

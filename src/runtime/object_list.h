@@ -1,6 +1,30 @@
 #pragma once
 // Callback lists: every game object takes part in a frame through entries that name it, the
 // function to call for it and its alive flag.
+//
+// The four lists of the game record (updateList, lateUpdateList, drawList, releaseList) are
+// walked by the play and demo frames (game/playfield.h) once a frame, in that order: the two
+// update walks, the draw walk, then the release walk after the kind registry's sweep. Paused,
+// only the draw walk runs.
+//
+// The alive protocol, which keeps every entry from calling an object after it is gone:
+//  - An object registers its entries when it is made, all pointing at its own alive flag (-1).
+//  - It dies by setting that flag to 0, only inside its own update callback or that of the
+//    object that drives it (a formation for its options). Anything else that wants it dead (a
+//    hit, damage) clears its collidable flag or lowers its counters instead, and the object's
+//    next update turns that into death. So an owner clears collidable no later than alive.
+//  - Entries are dropped lazily, by the walk that reaches them with the flag at 0: the update
+//    walk after one last call, the draw walk without a call, the kind sweep, and last the release
+//    walk, whose callback destroys the object. By the next frame nothing refers to it.
+//  - A callback may append to any list, the one being walked included (the new entry is reached
+//    in the same walk). It must not free entries, clear or destroy a list, or destroy another
+//    object: emptying the world is asked for through the game record and done between frames.
+//  - A release callback destroys its owner and what the owner owns, nothing else. It may not
+//    touch other objects: they may already be gone.
+//
+// The lists never free an owner; only its release entry does. A level reset and the end of a
+// cycle (resetPlayfield, releaseGame: game/run_loop.h) empty them between frames: the other
+// lists and the kind registry first, and the release list last, calling every owner.
 
 #include <cstdint>
 

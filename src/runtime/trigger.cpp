@@ -1,6 +1,7 @@
 #include "runtime/trigger.h"
 
 #include "game/game.h"
+#include "game/machines.h"
 #include "objects/player.h"
 #include "runtime/object_list.h"
 
@@ -36,7 +37,7 @@ int32_t shipSpent(CTrigger* trigger) {
 }
 
 void restartPlay(CTrigger*) {
-  game.gameState = 2;
+  game.gameState = kGamePlay;
   game.gameEntered = 0;
   game.level = 1;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// A condition and an action run from the late-update list.
+// A condition and an action run from the late-update list, after the collision pass. A trigger
+// is an object like any other (runtime/object_list.h): its late-update and release entries share
+// its alive flag, so a trigger that fired once is dropped by the walk and freed at the end of
+// the frame.
 
 #include <cstdint>
 

@@ -108,10 +108,21 @@ const char* sdlLastError() {
   return audio().error.c_str();
 }
 
-constexpr KitDevice kSdlDevice = {sdlOpen, sdlClose, sdlLock, sdlUnlock, sdlLastError};
-
 }  // namespace
 
-const KitDevice& kitDevicePlugin() {
-  return kSdlDevice;
+int32_t kitDeviceOpen(const KitDeviceSpec& wish, KitMixCallback mix, void* user,
+                      KitDeviceSpec* got) {
+  return sdlOpen(wish, mix, user, got);
+}
+void kitDeviceClose() {
+  sdlClose();
+}
+void kitDeviceLock() {
+  sdlLock();
+}
+void kitDeviceUnlock() {
+  sdlUnlock();
+}
+const char* kitDeviceLastError() {
+  return sdlLastError();
 }

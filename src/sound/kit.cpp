@@ -71,10 +71,10 @@ Kit& kit() {
 class DeviceLock {
  public:
   DeviceLock() : held_(kit().running) {
-    if (held_) kitDevicePlugin().lock();
+    if (held_) kitDeviceLock();
   }
   ~DeviceLock() {
-    if (held_) kitDevicePlugin().unlock();
+    if (held_) kitDeviceUnlock();
   }
   DeviceLock(const DeviceLock&) = delete;
   DeviceLock& operator=(const DeviceLock&) = delete;
@@ -245,10 +245,9 @@ int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t frames
   k.channels = channels;
   k.rateRatio = static_cast<double>(kKitRate) / rate;
   limiterStart(k.limiter, rate);
-  const KitDevice& plugin = kitDevicePlugin();
   KitDeviceSpec got;
-  if (!plugin.open(wish, mixCallback, &k, &got)) {
-    const char* why = plugin.lastError();
+  if (!kitDeviceOpen(wish, mixCallback, &k, &got)) {
+    const char* why = kitDeviceLastError();
     return fail(why && *why ? why : "no audio output could be opened");
   }
   k.running = true;
@@ -267,7 +266,7 @@ const char* kitLastError() {
 void kitStop() {
   Kit& k = kit();
   if (!k.running) return;
-  kitDevicePlugin().close();
+  kitDeviceClose();
   k.running = false;
 }
 

@@ -3,7 +3,7 @@
 //
 // Waves hold decoded samples; voices ("sounds") play waves. Handles are int32: 0 or more when
 // valid, -1 for none. Results are non-zero on success and 0 on failure. Speed, volume and pan are
-// 32-bit floats. The kit reaches the audio device through a device plug-in (kit_device.h).
+// 32-bit floats. The kit reaches the audio device through its seam (kit_device.h).
 
 #include <cstdint>
 

@@ -1,6 +1,10 @@
 #pragma once
 // The game's effects and music: two load-once tables over the sound kit, fire-and-forget
 // effects and one looping track at a time, changed by a one-second crossfade.
+//
+// buildGame calls init and releaseGame shutdown. The tables own the kit's waves; the handles
+// that loadEffect and loadMusic hand out stay good until shutdown (or unloadAll), and callers
+// never destroy them. The play and demo frames step the crossfade once a frame.
 
 #include <cstdint>
 #include <string>

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/bmp_writer.h"
 #include "data/class_registry.h"
 #include "game/game.h"
-#include "support/bmp_writer.h"
 #include "support/temp_dir.h"
 
 class DataFileTest : public testing::Test {

@@ -2,8 +2,8 @@
 
 #include "data/data_fixture.h"
 #include "objects/weapon.h"
+#include "platform/script/script.h"
 #include "sound/sound_test_files.h"
-#include "support/script.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "data/attack_words.h"
 #include "game/game.h"
+#include "platform/script/script.h"
 #include "runtime/object_list.h"
-#include "support/script.h"
 
 namespace {
 

@@ -46,13 +46,13 @@ class Event {
  public:
   Event(const OutputClock& clock, double after, const char* name) : clock_(clock), name_(name) {
     clock.waitUntil(after);
-    kitDevicePlugin().lock();
+    kitDeviceLock();
     before_ = clock.now();
   }
   // The output clock after the event.
   double done() {
     const double after = clock_.now();
-    kitDevicePlugin().unlock();
+    kitDeviceUnlock();
     std::printf("event %s %.5f %.5f\n", name_.c_str(), before_, after);
     return after;
   }

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/bmp_writer.h"
 #include "game/game.h"
+#include "game/machines.h"
 #include "game/run_loop.h"
 #include "objects/option_formation.h"
 #include "objects/player.h"
+#include "platform/script/script.h"
 #include "runtime/key_edges.h"
-#include "support/bmp_writer.h"
-#include "support/script.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -120,7 +121,7 @@ class GameFlow : public testing::Test {
     frames(1);
     game.menuSelection = 1;
     press(kEnter);  // confirmed in this frame, entered in the next
-    ASSERT_EQ(game.gameState, 2);
+    ASSERT_EQ(game.gameState, kGamePlay);
     ASSERT_EQ(game.gameEntered, -1);
   }
 
@@ -129,10 +130,10 @@ class GameFlow : public testing::Test {
 
 TEST_F(GameFlow, TheFirstFrameEntersTheMenuOverTheDemo) {
   frames(1);
-  EXPECT_EQ(game.gameState, 1);
+  EXPECT_EQ(game.gameState, kGameDemo);
   EXPECT_EQ(game.gameEntered, -1);
   EXPECT_EQ(game.demoMode, -1);
-  EXPECT_EQ(game.menuState, 1);
+  EXPECT_EQ(game.menuState, kMenuTitle);
   EXPECT_EQ(game.menuEntered, -1);
   EXPECT_TRUE(scriptCursorVisible());
   frames(1);
@@ -227,10 +228,10 @@ TEST_F(GameFlow, EntryOneStartsPlayWithTheFourLoadingLines) {
   frames(1);
   scriptOnPresent(nullptr);
   EXPECT_TRUE(linesShown);
-  EXPECT_EQ(game.gameState, 2);
+  EXPECT_EQ(game.gameState, kGamePlay);
   EXPECT_EQ(game.demoMode, 0);
   EXPECT_FALSE(scriptCursorVisible());
-  EXPECT_EQ(game.menuState, 0);
+  EXPECT_EQ(game.menuState, kMenuNone);
 }
 
 TEST_F(GameFlow, EntriesTwoAndThreeHideTheMenuForOneFrameOnly) {
@@ -264,9 +265,9 @@ TEST_F(GameFlow, EscInPlayReturnsToTheMenuAndTheSamePressDoesNotQuit) {
   frames(5);
   scriptSetKey(kEsc, false);
   frames(2);
-  EXPECT_EQ(game.gameState, 1);
+  EXPECT_EQ(game.gameState, kGameDemo);
   EXPECT_EQ(game.demoMode, -1);
-  EXPECT_EQ(game.menuState, 1);
+  EXPECT_EQ(game.menuState, kMenuTitle);
   EXPECT_EQ(game.quitRequested, 0);
   EXPECT_TRUE(menuShown());
   press(kEsc);
@@ -320,7 +321,7 @@ TEST_F(GameFlow, EscAndPInOneFrameToggleThePauseAndLeaveNextFrame) {
   frames(1);
   EXPECT_EQ(game.paused, -1);
   EXPECT_EQ(game.gameEntered, 0);
-  EXPECT_EQ(game.gameState, 1);
+  EXPECT_EQ(game.gameState, kGameDemo);
   frames(1);
   EXPECT_EQ(game.demoMode, -1) << "back to the demo";
   EXPECT_EQ(game.paused, 0) << "leaving play ends the pause";

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/machines.h"
 #include "game/run_loop.h"
+#include "platform/script/script.h"
 #include "runtime/key_edges.h"
-#include "support/script.h"
 #include "support/temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -72,7 +73,7 @@ class RandomPlayer {
       tapKey_ = -1;
       return;
     }
-    if (game.gameState == 2 && game.menuState == 0) {
+    if (game.gameState == kGamePlay && game.menuState == kMenuNone) {
       playFrame();
     } else {
       menuFrame();
@@ -165,19 +166,19 @@ TEST(LongRun, HalfAnHourOfDemoAndPlayLeavesNothingBehindAcrossRebuilds) {
       } else {
         player.nextFrame();
       }
-      const bool wasPlaying = game.gameState == 2 && game.gameEntered == -1;
+      const bool wasPlaying = game.gameState == kGamePlay && game.gameEntered == -1;
       // Besides the 12 ms sleep of every frame: mostly frames as long as the frame clock
       // counts (0.1 s), some at full speed. Half an hour takes about 20 000 frames, which
       // keeps the run short under the sanitizers.
       scriptAdvance(step(random) < 0.75 ? 0.1 : 0.03 * step(random));
       runFrame(game);
       ++tally.frames;
-      if (game.gameState == 1) ++tally.demoFrames;
-      if (game.gameState == 2) ++tally.playFrames;
+      if (game.gameState == kGameDemo) ++tally.demoFrames;
+      if (game.gameState == kGamePlay) ++tally.playFrames;
       if (game.paused == -1) ++tally.pausedFrames;
-      if (wasPlaying && game.gameState == 2 && game.gameEntered == 0) ++tally.gameOvers;
-      if (lastState == 2 && game.gameState == 1) ++tally.menuReturns;
-      if (lastState != 2 && game.gameState == 2) ++tally.plays;
+      if (wasPlaying && game.gameState == kGamePlay && game.gameEntered == 0) ++tally.gameOvers;
+      if (lastState == kGamePlay && game.gameState == kGameDemo) ++tally.menuReturns;
+      if (lastState != kGamePlay && game.gameState == kGamePlay) ++tally.plays;
       lastState = game.gameState;
       tally.maxEnemies = std::max(tally.maxEnemies, enemyCount());
       tally.maxObjects = std::max(tally.maxObjects, listLength(game.releaseList));

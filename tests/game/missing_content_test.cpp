@@ -11,19 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "base/scan_codes.h"
 #include "game/game.h"
+#include "game/machines.h"
 #include "game/run_loop.h"
-#include "gfx/scan_codes.h"
-#include "support/script.h"
-#include "support/script_audio.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int32_t kGameDemo = 1;
-constexpr int32_t kGamePlay = 2;
 
 constexpr char kMapFile[] = "test_map_save_iter3_1.txt";
 
@@ -102,7 +100,7 @@ class Session {
     const bool menuWasUp = game.menuEntered != 0;
     runFrame(game);
     ++frames_;
-    if (!menuWasUp && game.menuEntered != 0 && game.menuState == 1) ++menuEntries_;
+    if (!menuWasUp && game.menuEntered != 0 && game.menuState == kMenuTitle) ++menuEntries_;
     if (game.gameState == kGamePlay && game.levelMap) sawMap_ = true;
   }
   void runFor(double seconds) {
@@ -161,13 +159,13 @@ class MissingContentTest : public testing::Test {
     session_.begin();
     session_.runFor(15.0);
     EXPECT_EQ(game.gameState, kGameDemo);
-    EXPECT_EQ(game.menuState, 1);
+    EXPECT_EQ(game.menuState, kMenuTitle);
     session_.press(kScanDown);
     session_.press(kScanUp);
     EXPECT_EQ(game.menuSelection, 1);
     session_.press(kScanEnter);
     EXPECT_EQ(game.gameState, kGamePlay);
-    EXPECT_EQ(game.menuState, 0);
+    EXPECT_EQ(game.menuState, kMenuNone);
     session_.fly(60.0);
     session_.press(kScanP);
     EXPECT_EQ(game.paused, -1);
@@ -177,7 +175,7 @@ class MissingContentTest : public testing::Test {
     session_.fly(16.0);
     session_.press(kScanEsc);
     EXPECT_EQ(game.gameState, kGameDemo);
-    EXPECT_EQ(game.menuState, 1);
+    EXPECT_EQ(game.menuState, kMenuTitle);
     session_.runFor(8.0);
     session_.press(kScanEnter);
     EXPECT_EQ(game.gameState, kGamePlay);

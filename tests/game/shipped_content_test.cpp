@@ -14,7 +14,7 @@
 #include "objects/enemy.h"
 #include "objects/weapon.h"
 #include "paths/path_store.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

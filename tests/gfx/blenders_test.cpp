@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gfx/platform.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

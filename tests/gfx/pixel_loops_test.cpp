@@ -10,7 +10,7 @@
 #include "gfx/particles.h"
 #include "gfx/platform.h"
 #include "gfx/screen.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

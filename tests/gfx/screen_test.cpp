@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

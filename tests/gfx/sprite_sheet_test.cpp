@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/bmp_writer.h"
 #include "base/content_budget.h"
 #include "gfx/screen.h"
-#include "support/bmp_writer.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -12,39 +12,20 @@
 #include <utility>
 #include <vector>
 
+#include "base/bmp_writer.h"
 #include "game/game.h"
 #include "gfx/screen.h"
 #include "map/map.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // An uncompressed 24-bit BMP of one colour.
 std::string solidBmp(int32_t width, int32_t height) {
-  const int32_t rowBytes = (width * 3 + 3) / 4 * 4;
-  const int32_t dataBytes = rowBytes * height;
-  std::string bmp;
-  auto put = [&bmp](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) bmp.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  };
-  bmp += "BM";
-  put(54 + dataBytes, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(width, 4);
-  put(height, 4);
-  put(1, 2);
-  put(24, 2);
-  put(0, 4);
-  put(dataBytes, 4);
-  put(2835, 4);
-  put(2835, 4);
-  put(0, 4);
-  put(0, 4);
-  bmp.append(dataBytes, '\x40');
-  return bmp;
+  const std::vector<unsigned char> bmp =
+      makeBmp(width, height, 24, [](int32_t, int32_t) { return 0x404040u; });
+  return std::string(bmp.begin(), bmp.end());
 }
 
 using Settings = std::vector<std::pair<std::string, std::string>>;

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "sound/sound_test_files.h"
-#include "support/script.h"
-#include "support/script_audio.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "platform/script/script.h"
 #include "runtime/collision.h"
-#include "support/script.h"
 #include "support/world.h"
 
 namespace {

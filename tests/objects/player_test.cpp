@@ -8,8 +8,8 @@
 
 #include "objects/controller.h"
 #include "objects/option_formation.h"
+#include "platform/script/script.h"
 #include "runtime/collision.h"
-#include "support/script.h"
 #include "support/world.h"
 
 namespace {

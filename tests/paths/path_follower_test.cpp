@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 
 namespace {
 

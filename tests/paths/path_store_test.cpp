@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "paths/path_node.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 #include "support/temp_dir.h"
 
 namespace {

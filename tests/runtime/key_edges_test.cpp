@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/machines.h"
 #include "objects/player.h"
 
 namespace {
@@ -26,7 +27,7 @@ class TriggerTest : public testing::Test {
   void TearDown() override {
     listClear(game.lateUpdateList);
     releaseAll(game.releaseList);
-    game.gameState = 0;
+    game.gameState = kGameIdle;
     game.gameEntered = 0;
     game.level = 0;
   }
@@ -95,7 +96,7 @@ TEST_F(TriggerTest, GameOverFiresOnceArmorPlusShieldIsUsedUp) {
                         {-3, 3, true},   {-5, 2, true}, {-4, 5, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.armor << " + " << c.shield);
-    game.gameState = 3;
+    game.gameState = kGameDemo;
     game.gameEntered = -1;
     game.level = 4;
     CPlayer ship;
@@ -108,13 +109,13 @@ TEST_F(TriggerTest, GameOverFiresOnceArmorPlusShieldIsUsedUp) {
     runUpdate(game.lateUpdateList, 0.01);
     runRelease(game.releaseList);
     if (c.fires) {
-      EXPECT_EQ(game.gameState, 2);
+      EXPECT_EQ(game.gameState, kGamePlay);
       EXPECT_EQ(game.gameEntered, 0);
       EXPECT_EQ(game.level, 1);
       EXPECT_EQ(game.lateUpdateList.head->next, nullptr);
       EXPECT_EQ(game.releaseList.head->next, nullptr);
     } else {
-      EXPECT_EQ(game.gameState, 3);
+      EXPECT_EQ(game.gameState, kGameDemo);
       EXPECT_EQ(game.gameEntered, -1);
       EXPECT_EQ(game.level, 4);
       EXPECT_EQ(trigger->alive, -1);

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/script/script_audio.h"
 #include "sound/mp3.h"
 #include "sound/resample.h"
 #include "sound/sound_test_files.h"
 #include "sound/wave_decoder.h"
-#include "support/script_audio.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/content_budget.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "sound/kit.h"
 #include "sound/sound_test_files.h"
-#include "support/script.h"
-#include "support/script_audio.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "support/world.h"
 
+#include "base/bmp_writer.h"
 #include "data/class_registry.h"
 #include "data/enemy_prototypes.h"
 #include "data/prototype_table.h"
@@ -8,12 +9,11 @@
 #include "objects/enemy.h"
 #include "objects/weapon.h"
 #include "paths/path_node.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "runtime/collision.h"
 #include "runtime/kind_registry.h"
 #include "sound/sound_test_files.h"
-#include "support/bmp_writer.h"
-#include "support/script.h"
-#include "support/script_audio.h"
 
 namespace {
 

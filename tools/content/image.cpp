@@ -3,41 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/bmp_writer.h"
 #include "common.h"
 
 std::vector<uint8_t> encodeBmp(const Image& image) {
-  const uint32_t rowBytes = static_cast<uint32_t>((image.width * 3 + 3) / 4 * 4);
-  const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(image.height);
-  std::vector<uint8_t> out;
-  out.reserve(54 + dataBytes);
-  out.push_back('B');
-  out.push_back('M');
-  put32(out, 54 + dataBytes);
-  put32(out, 0);
-  put32(out, 54);
-  put32(out, 40);
-  put32(out, static_cast<uint32_t>(image.width));
-  put32(out, static_cast<uint32_t>(image.height));
-  put16(out, 1);
-  put16(out, 24);
-  put32(out, 0);  // no compression
-  put32(out, dataBytes);
-  put32(out, 2835);  // 72 dpi
-  put32(out, 2835);
-  put32(out, 0);
-  put32(out, 0);
-  for (int y = image.height - 1; y >= 0; --y) {
-    for (int x = 0; x < image.width; ++x) {
-      uint32_t c = image.at(x, y);
-      out.push_back(static_cast<uint8_t>(c & 0xFF));
-      out.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
-      out.push_back(static_cast<uint8_t>((c >> 16) & 0xFF));
-    }
-    for (uint32_t pad = static_cast<uint32_t>(image.width) * 3; pad < rowBytes; ++pad) {
-      out.push_back(0);
-    }
-  }
-  return out;
+  return makeBmp(image.width, image.height, 24,
+                 [&image](int32_t x, int32_t y) { return image.at(x, y); });
 }
 
 bool writeBmp(const std::string& path, const Image& image) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 
 struct CEnemy;
 struct CPathNode;

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "base/bmp_writer.h"
 
-void putLe(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
+namespace {
 
 void putBe(std::string& out, uint32_t value) {
   for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -27,31 +25,11 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 }  // namespace
 
 std::string encodeBmp(const PlatImage& image) {
-  const auto width = static_cast<uint32_t>(image.width);
-  const auto height = static_cast<uint32_t>(image.height);
-  const uint32_t stride = (width * 3 + 3) & ~3u;
-  std::string out = "BM";
-  putLe(out, 54 + stride * height, 4);
-  putLe(out, 0, 4);
-  putLe(out, 54, 4);
-  putLe(out, 40, 4);
-  putLe(out, width, 4);
-  putLe(out, height, 4);
-  putLe(out, 1, 2);
-  putLe(out, 24, 2);
-  putLe(out, 0, 4);
-  putLe(out, stride * height, 4);
-  putLe(out, 2835, 4);
-  putLe(out, 2835, 4);
-  putLe(out, 0, 4);
-  putLe(out, 0, 4);
-  // Rows bottom-up, blue, green, red.
-  for (int32_t y = image.height - 1; y >= 0; --y) {
-    const uint32_t* row = image.pixels + static_cast<size_t>(y) * width;
-    for (uint32_t x = 0; x < width; ++x) putLe(out, row[x] & 0xFFFFFF, 3);
-    out.append(stride - width * 3, '\0');
-  }
-  return out;
+  const std::vector<unsigned char> bytes =
+      makeBmp(image.width, image.height, 24, [&image](int32_t x, int32_t y) {
+        return image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF;
+      });
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string encodePng(const PlatImage& image) {

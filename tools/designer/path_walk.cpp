@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "gfx/geometry.h"
+#include "base/pairs.h"
 #include "paths/path_follower.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/game.h"
 #include "game/run_loop.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/class_registry.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
-#include "support/script.h"
+#include "platform/script/script.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The scripted implementation of the kit's device plug-in used by the tests.
-#include "support/script_audio.h"
+// The scripted audio device: the kit's device seam for programs without a sound card.
+#include "platform/script/script_audio.h"
 
 namespace {
 
@@ -52,13 +52,23 @@ const char* scriptLastError() {
   return state().error.c_str();
 }
 
-constexpr KitDevice kScriptDevice = {scriptOpen, scriptClose, scriptLock, scriptUnlock,
-                                     scriptLastError};
-
 }  // namespace
 
-const KitDevice& kitDevicePlugin() {
-  return kScriptDevice;
+int32_t kitDeviceOpen(const KitDeviceSpec& wish, KitMixCallback mix, void* user,
+                      KitDeviceSpec* got) {
+  return scriptOpen(wish, mix, user, got);
+}
+void kitDeviceClose() {
+  scriptClose();
+}
+void kitDeviceLock() {
+  scriptLock();
+}
+void kitDeviceUnlock() {
+  scriptUnlock();
+}
+const char* kitDeviceLastError() {
+  return scriptLastError();
 }
 
 void scriptAudioReset() {

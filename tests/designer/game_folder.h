@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/bmp_writer.h"
 #include "sound/sound_test_files.h"
-#include "support/bmp_writer.h"
 #include "support/temp_dir.h"
 
 inline std::string bitmapBytes(int32_t width, int32_t height, uint32_t colour) {

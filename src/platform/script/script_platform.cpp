@@ -1,9 +1,9 @@
-// The scripted implementation of gfx/platform.h used by the tests.
+// The scripted implementation of gfx/platform.h, for programs that run without a display.
 #include <deque>
 
 #include "gfx/prng.h"
-#include "support/script.h"
-#include "support/script_audio.h"
+#include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Loops over pixels (and other plain arrays) that are worth building twice: for plain x86-64 and
+// Loops over pixels and other plain arrays that are worth building twice: for plain x86-64 and
 // for AVX2, which moves twice as many values a step. The loader picks the build the processor can
 // run. Whatever such a function calls must be inlined into it ([[gnu::always_inline]]) to be
 // built both ways.
@@ -8,7 +8,7 @@
 // runtime is up, and its instrumented entry then crashes the program.
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define PIXEL_LOOP_CLONES __attribute__((target_clones("avx2", "default")))
+#define LOOP_CLONES __attribute__((target_clones("avx2", "default")))
 #else
-#define PIXEL_LOOP_CLONES
+#define LOOP_CLONES
 #endif

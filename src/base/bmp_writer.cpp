@@ -1,4 +1,4 @@
-#include "support/bmp_writer.h"
+#include "base/bmp_writer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
-// Test control of the scripted audio device (script_audio.cpp), the kit's device plug-in in the
-// tests: it opens or fails on demand and mixes only when a test pulls a block.
+// Control of the scripted audio device (script_audio.cpp, library maruk_audio_script), the
+// backend of sound/kit_device.h beside the scripted platform: it opens or fails on demand and
+// mixes only when the program pulls a block, on the caller's thread.
 
 #include <cstdint>
 #include <string>

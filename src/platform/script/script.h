@@ -1,7 +1,13 @@
 #pragma once
-// Test control of the scripted platform (script_platform.cpp), which implements
-// gfx/platform.h for the tests: keys, mouse and clock are set by the test, a sleep advances the
-// clock, text output is captured and the window is a readable image.
+// Control of the scripted platform (script_platform.cpp, library maruk_platform_script), the
+// backend of gfx/platform.h for every program that must run without a display: the tests, the
+// designer tools (maruk-check's rehearsal), the benchmarks and the fuzz targets. Keys, mouse and
+// clock are set by the program, a sleep advances the clock, text output is captured and the
+// window is a readable image. Nothing here is thread-safe; like the platform, it is used from
+// the game's one thread.
+//
+// The test runner calls scriptReset before and after every test; a tool calls it before
+// it runs the game's code.
 
 #include <cstdint>
 #include <functional>
