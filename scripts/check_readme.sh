@@ -30,5 +30,5 @@ echo ".ci/run runs the README test command"
 
 # Every package the scripts install is a real line of packages.txt.
 grep -q -E '^libsdl2-dev$' scripts/packages.txt || fail "packages.txt lacks libsdl2-dev"
-grep -q -E '^libmad0-dev$' scripts/packages.txt || fail "packages.txt lacks libmad0-dev"
+grep -q -E '^libmpg123-dev$' scripts/packages.txt || fail "packages.txt lacks libmpg123-dev"
 echo "README check passed"

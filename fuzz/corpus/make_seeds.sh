@@ -30,6 +30,12 @@ sox -n -r 22050 -c 1 -b 24 wav/s24_mono_22k_extensible.wav synth 0.01 sine 300
 sox -n -r 48000 -c 2 -b 32 -e signed wav/s32_stereo_48k_extensible.wav synth 0.005 sine 1000
 sox -n -r 11025 -c 1 -b 32 -e float wav/f32_mono_11k.wav synth 0.01 sine 500
 sox -n -r 44100 -c 2 -b 64 -e float wav/f64_stereo_44k.wav synth 0.003 sine 700
+sox -n -r 22050 -c 1 -e ima-adpcm wav/ima_adpcm_mono_22k.wav synth 0.03 sine 440
+sox -n -r 22050 -c 2 -e ms-adpcm wav/ms_adpcm_stereo_22k.wav synth 0.03 sine 440
+sox -n -r 8000 -c 1 -e gsm-full-rate wav/gsm_mono_8k.wav synth 0.05 sine 440
+sox -n -r 8000 -c 1 -e u-law wav/ulaw_mono_8k.wav synth 0.02 sine 440
+sox -n -r 8000 -c 2 -e a-law wav/alaw_stereo_8k.wav synth 0.01 sine 440
+sox -n -r 16000 -c 4 -b 16 wav/s16_four_channels_16k.wav synth 0.005 sine 440
 
 sox -n -r 44100 -c 2 -b 16 "$work/t44.wav" synth 0.06 sine 440
 sox -n -r 22050 -c 1 -b 16 "$work/t22.wav" synth 0.06 sine 440

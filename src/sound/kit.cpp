@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -279,26 +280,22 @@ void kitExit() {
   }
 }
 
-int32_t kitLoadWav(const char* fileName, int32_t* wave) {
-  if (!fileName || !wave) return fail("no file or no wave handle given");
-  const std::string name = fileName;
+namespace {
+
+int32_t loadWav(const std::string& name, int32_t* wave) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!readFile(fileName, kWavFileCap, bytes, why)) return fail(name + ": " + why);
+  if (!readFile(name.c_str(), kWavFileCap, bytes, why)) return fail(name + ": " + why);
   KitPcm pcm;
   if (!decodeWav(bytes.data(), bytes.size(), pcm)) return fail(name + ": " + pcm.error);
-  bytes = {};
+  std::vector<uint8_t>().swap(bytes);
   return storePcm(name, pcm, wave);
 }
 
-// A track at the kit's rate whose encoder's tag counts its frames is decoded in the background
-// into room reserved from that count; any other is decoded (and converted) before this returns.
-int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char*) {
-  if (!fileName || !wave) return fail("no file or no wave handle given");
-  const std::string name = fileName;
+int32_t loadMp3(const std::string& name, int32_t* wave) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!readFile(fileName, kMp3FileCap, bytes, why, kMp3Guard)) return fail(name + ": " + why);
+  if (!readFile(name.c_str(), kMp3FileCap, bytes, why)) return fail(name + ": " + why);
   Mp3Stream stream;
   if (!mp3Open(stream, std::move(bytes))) return fail(name + ": " + stream.error);
   if (stream.rate != kKitRate || stream.room <= 0) {
@@ -321,6 +318,29 @@ int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char*) {
   w->budgetBytes = roomBytes;
   w->decoder = std::move(decoder);
   return useSlot(*w, slot, wave);
+}
+
+}  // namespace
+
+// A failed allocation anywhere in a load is a failed load.
+int32_t kitLoadWav(const char* fileName, int32_t* wave) {
+  if (!fileName || !wave) return fail("no file or no wave handle given");
+  try {
+    return loadWav(fileName, wave);
+  } catch (const std::bad_alloc&) {
+    return fail(std::string(fileName) + ": out of memory");
+  }
+}
+
+// A track at the kit's rate whose encoder's tag counts its frames is decoded in the background
+// into room reserved from that count; any other is decoded (and converted) before this returns.
+int32_t kitLoadMp3(const char* fileName, int32_t* wave, const char*) {
+  if (!fileName || !wave) return fail("no file or no wave handle given");
+  try {
+    return loadMp3(fileName, wave);
+  } catch (const std::bad_alloc&) {
+    return fail(std::string(fileName) + ": out of memory");
+  }
 }
 
 int32_t kitDestroyWave(int32_t wave) {

@@ -1,157 +1,62 @@
 #include "sound/mp3.h"
 
-#include <mad.h>
+#include <mpg123.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
-static_assert(kMp3Guard == MAD_BUFFER_GUARD);
-
 namespace {
 
-uint32_t be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-}
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// The decoder's own delay: the first output samples of any stream that come before its audio.
-constexpr int64_t kDecoderDelay = 529;
 // Frames, at the stream's rate, beyond which a track is refused: the kit's limit with room for
-// what trimming removes again.
+// what the gapless trim removes again.
 constexpr int64_t kTrimAllowance = 2 * 4096;
-
-// Bytes an ID3v2 tag at p takes (header, body and footer); 0 when none starts there.
-size_t id3v2Length(const uint8_t* p, size_t available) {
-  if (available < 10 || std::memcmp(p, "ID3", 3) != 0 || p[3] == 0xFF || p[4] == 0xFF) return 0;
-  if ((p[6] | p[7] | p[8] | p[9]) & 0x80) return 0;  // sizes are synchsafe
-  const size_t body = static_cast<size_t>(p[6]) << 21 | static_cast<size_t>(p[7]) << 14 |
-                      static_cast<size_t>(p[8]) << 7 | p[9];
-  return 10 + body + ((p[5] & 0x10) ? 10 : 0);
-}
-
-// Bytes an APE tag whose header or footer starts at p takes from that point (header, items and
-// footer when it is a header; the footer's own 32 when it is a footer); 0 when none starts there.
-size_t apeLength(const uint8_t* p, size_t available) {
-  if (available < 32 || std::memcmp(p, "APETAGEX", 8) != 0) return 0;
-  const size_t itemsAndFooter = le32(p + 12);
-  const bool isHeader = (le32(p + 20) & 0x20000000u) != 0;
-  return isHeader ? 32 + itemsAndFooter : 32;
-}
-
-// The tags that may close a file: ID3v1 last, an APE tag (with or without a header) before it.
-size_t trailingTagsStart(const uint8_t* data, size_t size) {
-  size_t end = size;
-  if (end >= 128 && std::memcmp(data + end - 128, "TAG", 3) == 0) end -= 128;
-  if (end >= 32 && std::memcmp(data + end - 32, "APETAGEX", 8) == 0) {
-    const size_t itemsAndFooter = le32(data + end - 32 + 12);
-    const bool hasHeader = (le32(data + end - 32 + 20) & 0x80000000u) != 0;
-    const size_t total = itemsAndFooter + (hasHeader ? 32 : 0);
-    if (itemsAndFooter >= 32 && total <= end) end -= total;
-  }
-  return end;
-}
-
-struct EncoderTag {
-  bool present = false;  // the first frame is a Xing/Info frame, not audio
-  int64_t frames = -1;   // audio frames it counts; -1 when it does not say
-  int64_t bytes = -1;    // bytes of the stream, this frame included; -1 when it does not say
-  int64_t delay = -1;    // samples the encoder put in front; -1 without a LAME extension
-  int64_t padding = 0;   // samples it added behind
-};
-
-// Reads the Xing/Info tag of a Layer III frame, if it is one.
-EncoderTag readEncoderTag(const mad_header& header, const uint8_t* frame, size_t length) {
-  EncoderTag tag;
-  if (header.layer != MAD_LAYER_III) return tag;
-  const bool lsf = (header.flags & MAD_FLAG_LSF_EXT) != 0;
-  const bool mono = header.mode == MAD_MODE_SINGLE_CHANNEL;
-  size_t at = 4 + ((header.flags & MAD_FLAG_PROTECTION) ? 2 : 0) +
-              (lsf ? (mono ? 9 : 17) : (mono ? 17 : 32));
-  if (at + 8 > length) return tag;
-  if (std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0) {
-    return tag;
-  }
-  tag.present = true;
-  const uint32_t flags = be32(frame + at + 4);
-  at += 8;
-  if (flags & 1) {
-    if (at + 4 > length) return tag;
-    tag.frames = be32(frame + at);
-    at += 4;
-  }
-  if (flags & 2) {
-    if (at + 4 > length) return tag;
-    tag.bytes = be32(frame + at);
-    at += 4;
-  }
-  if (flags & 4) at += 100;
-  if (flags & 8) at += 4;
-  if (at + 24 > length) return tag;
-  const uint8_t* lame = frame + at;
-  if (std::memcmp(lame, "LAME", 4) != 0 && std::memcmp(lame, "Lavf", 4) != 0 &&
-      std::memcmp(lame, "Lavc", 4) != 0) {
-    return tag;
-  }
-  tag.delay = lame[21] << 4 | lame[22] >> 4;
-  tag.padding = (lame[22] & 0x0F) << 8 | lame[23];
-  return tag;
-}
-
-int16_t toPcm(mad_fixed_t sample) {
-  sample += 1L << (MAD_F_FRACBITS - 16);
-  if (sample >= MAD_F_ONE) sample = MAD_F_ONE - 1;
-  if (sample < -MAD_F_ONE) sample = -MAD_F_ONE;
-  return static_cast<int16_t>(sample >> (MAD_F_FRACBITS + 1 - 16));
-}
-
-struct MadDecoder {
-  mad_stream stream;
-  mad_frame frame;
-  mad_synth synth;
-  MadDecoder() {
-    mad_stream_init(&stream);
-    mad_frame_init(&frame);
-    mad_synth_init(&synth);
-  }
-  ~MadDecoder() {
-    mad_synth_finish(&synth);
-    mad_frame_finish(&frame);
-    mad_stream_finish(&stream);
-  }
-  MadDecoder(const MadDecoder&) = delete;
-  MadDecoder& operator=(const MadDecoder&) = delete;
-};
-
+// The decoder's own delay, which the library's gapless trim allows for at both ends.
+constexpr int64_t kDecoderDelay = 529;
 // The most frames one MPEG frame holds.
 constexpr int64_t kMostPieceFrames = 1152;
 
+// The fewest bytes a frame of this kind can take: at the lowest bit rate its version and layer
+// have. A tag that counts more frames than the file could hold at that size lies.
+int64_t smallestFrameBytes(const mpg123_frameinfo2& info) {
+  const bool mpeg1 = info.version == MPG123_1_0;
+  const int64_t rate = info.rate > 0 ? info.rate : 48000;
+  if (info.layer == 1) return 12 * 32000 / rate * 4;
+  const int64_t lowestBitRate = mpeg1 ? 32000 : 8000;
+  const int64_t factor = info.layer == 3 && !mpeg1 ? 72 : 144;
+  return std::max<int64_t>(factor * lowestBitRate / rate, 1);
+}
+
 }  // namespace
 
-// Lives on the heap: libmad keeps pointers into the buffer and into itself.
+// Lives on the heap: libmpg123 reads the file through a pointer to it.
 struct Mp3State {
-  std::vector<uint8_t> buffer;
-  MadDecoder mad;
-  size_t fileBytes = 0;
-  size_t streamBytes = 0;
-  unsigned rate = 0;
+  std::vector<uint8_t> file;
+  size_t at = 0;  // where libmpg123 reads next
+  mpg123_handle* handle = nullptr;
   int64_t maxFrames = 0;
-  int64_t framesSeen = 0;  // audio frames, damaged ones included
-  uint64_t framedBytes = 0;
-  bool first = true;
-  EncoderTag tag;
-  int64_t decoded = 0;    // frames decoded, the encoder's delay included
-  int64_t frontLeft = 0;  // frames of the encoder's delay not yet dropped
-  int64_t back = 0;       // frames the encoder's padding takes off the end
-  bool failed = false;
-  int16_t piece[kMostPieceFrames * 2];
+  int64_t declared = -1;     // MPEG frames the encoder's tag counts; -1 without a tag
+  int64_t framesSeen = 0;    // MPEG frames parsed, whole ones the trim took included
+  uint64_t framedBytes = 0;  // bytes those frames take
+  uint64_t streamBytes = 0;  // bytes from the first frame to the end of the file
+  int64_t decoded = 0;       // frames handed out or pending, after the gapless trim
+  // Frames of the encoder's padding that the library cuts only when the stream holds every
+  // frame its tag counts: a stream that lost frames keeps them, so they are held back here.
+  int64_t back = 0;
+  const int16_t* piece = nullptr;
   int64_t pieceFrames = 0;
-  bool pending = false;  // piece holds a frame not handed out yet
+  bool pending = false;  // piece holds frames not handed out yet
+  bool failed = false;
+
+  Mp3State() = default;
+  Mp3State(const Mp3State&) = delete;
+  Mp3State& operator=(const Mp3State&) = delete;
+  ~Mp3State() {
+    if (handle) mpg123_delete(handle);
+  }
 };
 
 Mp3Stream::Mp3Stream() = default;
@@ -161,76 +66,123 @@ Mp3Stream& Mp3Stream::operator=(Mp3Stream&&) noexcept = default;
 
 namespace {
 
-int32_t failStream(Mp3Stream& stream, const char* why) {
+mpg123_ssize_t readMemory(void* handle, void* to, size_t count) {
+  Mp3State& s = *static_cast<Mp3State*>(handle);
+  const size_t n = std::min(count, s.file.size() - s.at);
+  std::memcpy(to, s.file.data() + s.at, n);
+  s.at += n;
+  return static_cast<mpg123_ssize_t>(n);
+}
+
+off_t seekMemory(void* handle, off_t offset, int whence) {
+  Mp3State& s = *static_cast<Mp3State*>(handle);
+  const off_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<off_t>(s.at)
+                                          : static_cast<off_t>(s.file.size());
+  const off_t to = base + offset;
+  if (to < 0 || to > static_cast<off_t>(s.file.size())) return -1;
+  s.at = static_cast<size_t>(to);
+  return to;
+}
+
+int32_t failStream(Mp3Stream& stream, const std::string& why) {
   stream.error = why;
   if (stream.state) stream.state->failed = true;
   return 0;
 }
 
-// Decodes the next MPEG frame into the piece: -1 when it holds one (silence for a damaged frame
-// whose time is kept), 0 at the end or on failure.
+// The library's own words where it has them.
+std::string libraryError(mpg123_handle* handle, int code) {
+  if (code == MPG123_ERR && handle) return mpg123_strerror(handle);
+  return mpg123_plain_strerror(code);
+}
+
+// The frames really in the file, read from their headers alone on a handle of its own: the
+// decoder's handle would drop its gapless trim on learning the tag was wrong. -1 when unknown.
+int64_t countFrames(Mp3State& s) {
+  int code = MPG123_OK;
+  mpg123_handle* counter = mpg123_new(nullptr, &code);
+  if (!counter) return -1;
+  Mp3State view;
+  view.file.swap(s.file);  // lent for the count
+  mpg123_param2(counter, MPG123_FLAGS, MPG123_QUIET, 0.0);
+  int64_t frames = -1;
+  if (mpg123_replace_reader_handle(counter, readMemory, seekMemory, nullptr) == MPG123_OK &&
+      mpg123_open_handle(counter, &view) == MPG123_OK && mpg123_scan(counter) == MPG123_OK) {
+    frames = mpg123_framelength(counter);
+  }
+  mpg123_delete(counter);
+  view.file.swap(s.file);
+  return frames;
+}
+
+bool setUp(Mp3State& s, std::string& why) {
+  int code = MPG123_OK;
+  s.handle = mpg123_new(nullptr, &code);
+  if (!s.handle) {
+    why = mpg123_plain_strerror(code);
+    return false;
+  }
+  // Gapless: the encoder's delay and padding named in its tag are cut off, so a track decodes to
+  // the length that was encoded and loops without a gap.
+  mpg123_param2(s.handle, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+  mpg123_format_none(s.handle);
+  const long* rates = nullptr;
+  size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (size_t i = 0; i < count; ++i) {
+    mpg123_format(s.handle, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
+  code = mpg123_replace_reader_handle(s.handle, readMemory, seekMemory, nullptr);
+  if (code == MPG123_OK) code = mpg123_open_handle(s.handle, &s);
+  if (code != MPG123_OK) {
+    why = libraryError(s.handle, code);
+    return false;
+  }
+  return true;
+}
+
+// Decodes the next MPEG frame into the piece: -1 when it holds one (it may be empty where the
+// trim takes a whole frame), 0 at the end or on failure.
 int32_t decodeFrame(Mp3Stream& stream) {
   Mp3State& s = *stream.state;
   if (s.failed) return 0;
-  MadDecoder& mad = s.mad;
   for (;;) {
-    if (mad_frame_decode(&mad.frame, &mad.stream) != 0) {
-      const mad_error error = mad.stream.error;
-      if (error == MAD_ERROR_BUFLEN) return 0;  // the end of the stream
-      if (!MAD_RECOVERABLE(error)) return failStream(stream, "the MPEG decoder failed");
-      if (error == MAD_ERROR_LOSTSYNC) {
-        const uint8_t* at = mad.stream.this_frame;
-        const size_t left = static_cast<size_t>(mad.stream.bufend - at);
-        size_t skip = 0;
-        if (left >= 3 && std::memcmp(at, "TAG", 3) == 0) skip = 128;
-        if (!skip) skip = apeLength(at, left);
-        if (!skip) skip = id3v2Length(at, left);
-        if (skip) mad_stream_skip(&mad.stream, skip);
-        continue;
+    off_t number = 0;
+    unsigned char* audio = nullptr;
+    size_t bytes = 0;
+    const int code = mpg123_decode_frame(s.handle, &number, &audio, &bytes);
+    if (code == MPG123_DONE) return 0;
+    if (code == MPG123_NEW_FORMAT) {
+      long rate = 0;
+      int channels = 0, encoding = 0;
+      mpg123_getformat(s.handle, &rate, &channels, &encoding);
+      if (stream.rate == 0) {
+        if (rate < kKitMinSourceRate || rate > kKitMaxSourceRate) {
+          return failStream(stream, "bad sample rate");
+        }
+        stream.rate = static_cast<int32_t>(rate);
+        s.maxFrames = kKitMaxFrames * rate / kKitRate + kTrimAllowance;
+      } else if (rate != stream.rate) {
+        return failStream(stream, "the sample rate changes within the stream");
       }
-      // A frame whose header was read but whose audio is damaged: keep its time as silence,
-      // so a looping track stays in step. Before the first good frame it is likely junk.
-      if (error >= 0x0200 && s.rate != 0 && mad.frame.header.samplerate == s.rate) {
-        const int64_t length = 32 * MAD_NSBSAMPLES(&mad.frame.header);
-        if (s.decoded + length > s.maxFrames) return failStream(stream, "the track is too long");
-        std::fill(s.piece, s.piece + length * 2, int16_t{0});
-        s.pieceFrames = length;
-        s.decoded += length;
-        ++s.framesSeen;
-        s.framedBytes += static_cast<uint64_t>(mad.stream.next_frame - mad.stream.this_frame);
-        return -1;
-      }
-      continue;
+      if (bytes == 0) continue;
+    } else if (code != MPG123_OK) {
+      return failStream(stream, libraryError(s.handle, code));
     }
-    const mad_header& header = mad.frame.header;
-    const size_t frameBytes = static_cast<size_t>(mad.stream.next_frame - mad.stream.this_frame);
-    s.framedBytes += frameBytes;
-    if (s.first) {
-      s.first = false;
-      s.tag = readEncoderTag(header, mad.stream.this_frame, frameBytes);
-      if (s.tag.present) continue;  // its audio is only silence
+    if (stream.rate == 0) return failStream(stream, "no MPEG audio found");
+    mpg123_frameinfo2 info{};
+    if (mpg123_info2(s.handle, &info) == MPG123_OK) {
+      s.framedBytes += static_cast<uint64_t>(std::max(info.framesize, 0));
     }
-    if (s.rate == 0) {
-      s.rate = header.samplerate;
-      if (s.rate < static_cast<unsigned>(kKitMinSourceRate)) {
-        return failStream(stream, "bad sample rate");
-      }
-      s.maxFrames = kKitMaxFrames * s.rate / kKitRate + kTrimAllowance;
-    } else if (header.samplerate != s.rate) {
-      return failStream(stream, "the sample rate changes within the stream");
-    }
-    ++s.framesSeen;
-    mad_synth_frame(&mad.synth, &mad.frame);
-    const mad_pcm& pcm = mad.synth.pcm;
-    if (s.decoded + pcm.length > s.maxFrames) return failStream(stream, "the track is too long");
-    const mad_fixed_t* left = pcm.samples[0];
-    const mad_fixed_t* right = pcm.channels == 2 ? pcm.samples[1] : pcm.samples[0];
-    for (unsigned i = 0; i < pcm.length; ++i) {
-      s.piece[i * 2] = toPcm(left[i]);
-      s.piece[i * 2 + 1] = toPcm(right[i]);
-    }
-    s.pieceFrames = pcm.length;
-    s.decoded += pcm.length;
+    // The library hands out no frame that the trim takes whole: its numbers count them.
+    s.framesSeen = std::max<int64_t>(s.framesSeen + 1, static_cast<int64_t>(number) + 1);
+    const int64_t frames = static_cast<int64_t>(bytes / 4);
+    if (frames > kMostPieceFrames) return failStream(stream, "the MPEG decoder failed");
+    if (s.decoded + frames > s.maxFrames) return failStream(stream, "the track is too long");
+    s.piece = reinterpret_cast<const int16_t*>(audio);
+    s.pieceFrames = frames;
+    s.decoded += frames;
     return -1;
   }
 }
@@ -255,55 +207,66 @@ int32_t mp3Open(Mp3Stream& stream, const uint8_t* data, size_t size) {
 
 int32_t mp3Open(Mp3Stream& stream, std::vector<uint8_t>&& file) {
   stream = Mp3Stream{};
-  const uint8_t* data = file.data();
-  const size_t size = file.size();
-  size_t begin = 0;
-  while (size_t tag = id3v2Length(data + begin, size - begin)) {
-    if (tag > size - begin) return failStream(stream, "no MPEG audio found");
-    begin += tag;
-  }
-  const size_t end = trailingTagsStart(data + begin, size - begin) + begin;
-  const size_t streamBytes = end - begin;
-  if (streamBytes == 0) return failStream(stream, "no MPEG audio found");
-
+  if (file.empty()) return failStream(stream, "no MPEG audio found");
   stream.state = std::make_unique<Mp3State>();
   Mp3State& s = *stream.state;
-  s.fileBytes = size;
-  s.streamBytes = streamBytes;
-  // libmad needs MAD_BUFFER_GUARD zero bytes after the stream to decode its last frame; they
-  // take the place of the tags behind it.
-  s.buffer = std::move(file);
-  if (s.buffer.size() < end + MAD_BUFFER_GUARD) s.buffer.resize(end + MAD_BUFFER_GUARD);
-  std::fill(s.buffer.begin() + static_cast<ptrdiff_t>(end),
-            s.buffer.begin() + static_cast<ptrdiff_t>(end + MAD_BUFFER_GUARD), uint8_t{0});
-  mad_stream_buffer(&s.mad.stream, s.buffer.data() + begin, streamBytes + MAD_BUFFER_GUARD);
+  s.file = std::move(file);
+  std::string why;
+  if (!setUp(s, why)) return failStream(stream, why);
+  // The first frame's header and the encoder's tag, before any audio is decoded.
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_getformat(s.handle, &rate, &channels, &encoding) != MPG123_OK) {
+    return failStream(stream, "no MPEG audio found");
+  }
+  if (rate < kKitMinSourceRate || rate > kKitMaxSourceRate) {
+    return failStream(stream, "bad sample rate");
+  }
+  stream.rate = static_cast<int32_t>(rate);
+  s.maxFrames = kKitMaxFrames * rate / kKitRate + kTrimAllowance;
+  s.streamBytes =
+      s.file.size() - static_cast<uint64_t>(std::max<off_t>(mpg123_framepos(s.handle), 0));
 
+  // With the encoder's tag the library knows the stream's frames before it has read them.
+  long tagged = 0;
+  double unused = 0;
+  mpg123_getstate2(s.handle, MPG123_ACCURATE, &tagged, &unused);
+  mpg123_frameinfo2 info{};
+  if (mpg123_info2(s.handle, &info) != MPG123_OK) return failStream(stream, "no MPEG audio found");
+  const off_t declared = tagged ? mpg123_framelength(s.handle) : -1;
+  // A tag may claim any length: it must fit the file before anything is sized from it.
+  const uint64_t most = s.streamBytes / static_cast<uint64_t>(smallestFrameBytes(info));
+  if (declared > 0 && static_cast<uint64_t>(declared) > most) {
+    return failStream(stream, "the encoder's tag counts more frames than the file holds");
+  }
+  const int64_t frames = countFrames(s);
+  if (declared > 0 && frames + declared / 8 + 1 < declared) {
+    return failStream(stream, "the stream is cut short");
+  }
+  s.declared = declared;
+  const int64_t perFrame = std::max(mpg123_spf(s.handle), 1);
+  // The kit's limit, from the headers, before any of it is decoded.
+  if (frames > 0 && frames > s.maxFrames / perFrame) {
+    return failStream(stream, "the track is too long");
+  }
+  if (declared > 0) {
+    long padding = -1;
+    mpg123_getstate2(s.handle, MPG123_ENC_PADDING, &padding, &unused);
+    s.back = std::max<int64_t>(padding - kDecoderDelay, 0);
+    const int64_t samples = mpg123_length(s.handle);
+    const int64_t lost = std::max<int64_t>(declared - frames, 0);
+    const int64_t counted = samples - lost * perFrame;
+    if (counted > 0 && counted <= s.maxFrames) stream.counted = counted;
+  }
+  if (frames > 0) {
+    // The margin keeps damaged frames that chance headers make out of junk.
+    const int64_t most = std::max<int64_t>(frames, declared);
+    stream.room = std::min<int64_t>((most + most / 8 + 2) * perFrame, s.maxFrames);
+  }
   if (!decodeFrame(stream)) {
     return stream.error.empty() ? failStream(stream, "no MPEG audio found") : 0;
   }
   s.pending = true;
-  const EncoderTag& tag = s.tag;
-  // A frame lost to damage is not a cut: the file's length tells, when the tag gives the length
-  // it was written with. Encoders differ on whether that counts tags, so the whole file counts.
-  if (tag.bytes > 0 && static_cast<int64_t>(size) < tag.bytes) {
-    return failStream(stream, "the stream is cut short");
-  }
-  if (tag.delay >= 0) {
-    s.frontLeft = tag.delay + kDecoderDelay;
-    s.back = tag.padding > kDecoderDelay ? tag.padding - kDecoderDelay : 0;
-  }
-  stream.rate = static_cast<int32_t>(s.rate);
-  if (tag.frames > 0 && tag.frames <= static_cast<int64_t>(streamBytes)) {
-    const int64_t frames = tag.frames * s.pieceFrames;
-    if (frames <= s.maxFrames) stream.counted = frames > s.frontLeft ? frames - s.frontLeft : 0;
-    // The count holds when the stream is no longer than the tag says; the margin keeps damaged
-    // frames that chance headers make out of junk.
-    if (tag.bytes > 0 && static_cast<int64_t>(streamBytes) <= tag.bytes) {
-      int64_t most = (tag.frames + tag.frames / 8 + 2) * s.pieceFrames;
-      if (most > s.maxFrames) most = s.maxFrames;
-      stream.room = most > s.frontLeft ? most - s.frontLeft : 0;
-    }
-  }
   return -1;
 }
 
@@ -313,11 +276,9 @@ int32_t mp3Next(Mp3Stream& stream, const int16_t** samples, int64_t* frames) {
   for (;;) {
     if (!s.pending && !decodeFrame(stream)) return 0;
     s.pending = false;
-    const int64_t drop = std::min(s.frontLeft, s.pieceFrames);
-    s.frontLeft -= drop;
-    if (drop == s.pieceFrames) continue;
-    *samples = s.piece + drop * 2;
-    *frames = s.pieceFrames - drop;
+    if (s.pieceFrames == 0) continue;
+    *samples = s.piece;
+    *frames = s.pieceFrames;
     return -1;
   }
 }
@@ -325,9 +286,7 @@ int32_t mp3Next(Mp3Stream& stream, const int16_t** samples, int64_t* frames) {
 int64_t mp3Kept(const Mp3Stream& stream) {
   if (!stream.state) return 0;
   const Mp3State& s = *stream.state;
-  const int64_t front = s.tag.delay >= 0 ? s.tag.delay + kDecoderDelay : 0;
-  const int64_t kept = s.decoded - (s.pending ? s.pieceFrames : 0) - front - s.back;
-  return kept > 0 ? kept : 0;
+  return std::max<int64_t>(s.decoded - (s.pending ? s.pieceFrames : 0) - s.back, 0);
 }
 
 int32_t mp3Finish(Mp3Stream& stream, int64_t* frames) {
@@ -339,26 +298,33 @@ int32_t mp3Finish(Mp3Stream& stream, int64_t* frames) {
   if (s.framesSeen == 0 || s.framedBytes * 2 < s.streamBytes) {
     return failStream(stream, "no MPEG audio found");
   }
-  if (s.tag.bytes <= 0 && s.tag.frames > 0 && s.framesSeen < s.tag.frames) {
+  // A frame or two lost to damage is not a cut.
+  if (s.declared > 0 && s.framesSeen + s.declared / 8 + 1 < s.declared) {
     return failStream(stream, "the stream is cut short");
   }
-  if (frames) *frames = mp3Kept(stream);
+  // A stream with every frame its tag counts had its padding cut by the library.
+  const int64_t whole = s.decoded - (s.pending ? s.pieceFrames : 0);
+  if (frames) *frames = s.framesSeen >= s.declared ? whole : std::max<int64_t>(whole - s.back, 0);
   return -1;
 }
 
 int32_t mp3DecodeRest(Mp3Stream& stream, KitPcm& out) {
   out.samples.clear();
   out.error.clear();
-  if (stream.counted > 0) out.samples.reserve(static_cast<size_t>(stream.counted) * 2);
-  const int16_t* samples = nullptr;
-  int64_t frames = 0;
-  while (mp3Next(stream, &samples, &frames)) {
-    out.samples.insert(out.samples.end(), samples, samples + frames * 2);
-  }
-  if (!mp3Finish(stream, &frames)) return fail(out, stream.error);
-  out.samples.resize(static_cast<size_t>(frames) * 2);
-  if (out.samples.capacity() > out.samples.size() + out.samples.size() / 8) {
-    out.samples.shrink_to_fit();
+  try {
+    if (stream.counted > 0) out.samples.reserve(static_cast<size_t>(stream.counted) * 2);
+    const int16_t* samples = nullptr;
+    int64_t frames = 0;
+    while (mp3Next(stream, &samples, &frames)) {
+      out.samples.insert(out.samples.end(), samples, samples + frames * 2);
+    }
+    if (!mp3Finish(stream, &frames)) return fail(out, stream.error);
+    out.samples.resize(static_cast<size_t>(frames) * 2);
+    if (out.samples.capacity() > out.samples.size() + out.samples.size() / 8) {
+      out.samples.shrink_to_fit();
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(out, "out of memory");
   }
   out.rate = stream.rate;
   return -1;
@@ -366,6 +332,10 @@ int32_t mp3DecodeRest(Mp3Stream& stream, KitPcm& out) {
 
 int32_t decodeMp3(const uint8_t* data, size_t size, KitPcm& out) {
   Mp3Stream stream;
-  if (!mp3Open(stream, data, size)) return fail(out, stream.error);
+  try {
+    if (!mp3Open(stream, data, size)) return fail(out, stream.error);
+  } catch (const std::bad_alloc&) {
+    return fail(out, "out of memory");
+  }
   return mp3DecodeRest(stream, out);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// MP3 decoding from memory with libmad, whole or a piece at a time.
+// MP3 decoding from memory with libmpg123, whole or a piece at a time.
 //
-// ID3v2 tags in front and ID3v1 and APE tags behind are skipped, damaged frames are recovered
-// from, and the encoder's delay and padding noted in a LAME tag are cut off, so a track decodes
-// to exactly the length that was encoded and loops without a gap. Mono is put on both channels.
+// Tags are skipped, damaged frames are recovered from, and the encoder's delay and padding noted
+// in a LAME tag are cut off (the library's gapless mode), so a track decodes to exactly the
+// length that was encoded and loops without a gap. Mono is put on both channels.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,8 @@
 #include "sound/pcm.h"
 
 // -1 with out holding the frames at the stream's own rate; 0 with out.error saying why: no MPEG
-// audio, a change of sample rate, a stream cut shorter than its tag says, or too long a track.
+// audio, a change of sample rate, a stream cut shorter than its tag says, a tag that counts more
+// than the file holds, too long a track or no memory for it.
 int32_t decodeMp3(const uint8_t* data, size_t size, KitPcm& out);
 
 // A stream decoded piece by piece. What its start tells is known once it is open; the pieces
@@ -38,12 +39,10 @@ struct Mp3Stream {
 
 // Reads the tags and the first frames of a file: -1 when it is MPEG audio that the rest of the
 // file may complete, 0 with error saying why not. Damage further on only shows while decoding.
+// The tag's count is checked against the file's size before counted and room are set from it.
 int32_t mp3Open(Mp3Stream& stream, const uint8_t* data, size_t size);
-// The same without a copy: the stream keeps the file (room for kMp3Guard more bytes saves it
-// from moving).
+// The same without a copy: the stream keeps the file.
 int32_t mp3Open(Mp3Stream& stream, std::vector<uint8_t>&& file);
-// Bytes libmad reads beyond the end of a stream.
-constexpr size_t kMp3Guard = 8;
 // Decodes on to the next piece of sound: -1 with *samples at *frames stereo frames, valid until
 // the next call; 0 at the end of the stream, or when decoding failed (error says why then).
 int32_t mp3Next(Mp3Stream& stream, const int16_t** samples, int64_t* frames);

@@ -1,5 +1,5 @@
 #pragma once
-// Sample-rate conversion of stereo 16-bit frames with a Kaiser-windowed sinc.
+// Sample-rate conversion of stereo 16-bit frames with libsoxr at its high-quality setting.
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "sound/sound_system.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/plain_name.h"
 #include "gfx/platform.h"
@@ -33,8 +34,12 @@ int32_t loadOnce(std::vector<CSoundEntry>& table, int32_t& count, int32_t& capac
   const std::string fileName = "Sound/" + name + extension;
   int32_t wave = -1;
   // A name with a folder part or a control byte in it names no sound of this folder.
-  if (!isPlainName(name) || !load(fileName.c_str(), &wave)) {
+  const bool plain = isPlainName(name);
+  if (!plain || !load(fileName.c_str(), &wave)) {
     platPrintLine((failure + escapedText(fileName)).c_str());
+    // The kit's reason goes to the terminal only: the window has room for the name alone.
+    const std::string why = plain ? kitLastError() : fileName + ": not a plain name";
+    std::fprintf(stderr, "%s\n", escapedText(why).c_str());
     platWaitKey();
     return -1;
   }

@@ -1,142 +1,228 @@
 #include "sound/wav.h"
 
+#include <sndfile.h>
+
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
-constexpr uint16_t kFormatPcm = 1;
-constexpr uint16_t kFormatFloat = 3;
-constexpr uint16_t kFormatExtensible = 0xFFFE;
-// The part of the KSDATAFORMAT_SUBTYPE GUIDs that follows their two-byte format tag.
-constexpr uint8_t kSubtypeTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+struct Memory {
+  const uint8_t* data;
+  sf_count_t size;
+  sf_count_t at;
+};
 
-uint16_t le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+sf_count_t memoryLength(void* user) {
+  return static_cast<Memory*>(user)->size;
 }
 
-struct Format {
-  uint16_t tag = 0;  // kFormatPcm or kFormatFloat once resolved
-  uint16_t channels = 0;
-  uint32_t rate = 0;
-  uint16_t blockAlign = 0;
-  uint16_t bits = 0;
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+  Memory& m = *static_cast<Memory*>(user);
+  const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m.at : m.size;
+  const sf_count_t to = base + offset;
+  if (to < 0 || to > m.size) return -1;
+  m.at = to;
+  return to;
+}
+
+sf_count_t memoryRead(void* to, sf_count_t count, void* user) {
+  Memory& m = *static_cast<Memory*>(user);
+  const sf_count_t n = std::clamp<sf_count_t>(m.size - m.at, 0, std::max<sf_count_t>(count, 0));
+  if (n > 0) std::memcpy(to, m.data + m.at, static_cast<size_t>(n));
+  m.at += n;
+  return n;
+}
+
+sf_count_t memoryWrite(const void*, sf_count_t, void*) {
+  return 0;
+}
+
+sf_count_t memoryTell(void* user) {
+  return static_cast<Memory*>(user)->at;
+}
+
+struct CloseFile {
+  void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
 int32_t fail(KitPcm& out, const char* why) {
   out.samples.clear();
+  out.samples.shrink_to_fit();
   out.rate = 0;
   out.error = why;
   return 0;
 }
 
-// Empty when the format is one this decoder plays, else why not.
-const char* readFormat(const uint8_t* p, uint64_t size, Format& f) {
-  if (size < 16) return "the format chunk is too short";
-  f.tag = le16(p);
-  f.channels = le16(p + 2);
-  f.rate = le32(p + 4);
-  f.blockAlign = le16(p + 12);
-  f.bits = le16(p + 14);
-  if (f.tag == kFormatExtensible) {
-    if (size < 40 || le16(p + 16) < 22) return "the extensible format chunk is too short";
-    if (std::memcmp(p + 26, kSubtypeTail, sizeof kSubtypeTail) != 0) {
-      return "unknown extensible sub-format";
-    }
-    f.tag = le16(p + 24);
+// What share of a channel goes to the left and to the right.
+struct Weight {
+  float left;
+  float right;
+};
+
+Weight weightOf(int position) {
+  constexpr float kBoth = 0.70710678f;
+  switch (position) {
+    case SF_CHANNEL_MAP_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT:
+    case SF_CHANNEL_MAP_REAR_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+    case SF_CHANNEL_MAP_SIDE_LEFT:
+    case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
+    case SF_CHANNEL_MAP_TOP_REAR_LEFT:
+      return {1.0f, 0.0f};
+    case SF_CHANNEL_MAP_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT:
+    case SF_CHANNEL_MAP_REAR_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+    case SF_CHANNEL_MAP_SIDE_RIGHT:
+    case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
+    case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
+      return {0.0f, 1.0f};
+    case SF_CHANNEL_MAP_LFE:
+      return {0.0f, 0.0f};
+    default:
+      return {kBoth, kBoth};
   }
-  if (f.tag == kFormatPcm) {
-    if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32) {
-      return "unsupported integer sample size";
-    }
-  } else if (f.tag == kFormatFloat) {
-    if (f.bits != 32 && f.bits != 64) return "unsupported float sample size";
-  } else {
-    return "unsupported sample encoding (only PCM and float)";
-  }
-  if (f.channels != 1 && f.channels != 2) return "only mono and stereo are supported";
-  if (f.rate < static_cast<uint32_t>(kKitMinSourceRate) ||
-      f.rate > static_cast<uint32_t>(kKitMaxSourceRate)) {
-    return "unsupported sample rate";
-  }
-  if (f.blockAlign != f.channels * (f.bits / 8)) return "the block size does not fit the format";
-  return "";
 }
 
-int16_t decodeSample(const uint8_t* p, const Format& f) {
-  if (f.tag == kFormatFloat) {
-    if (f.bits == 32) {
-      float v;
-      std::memcpy(&v, p, sizeof v);
-      return pcmFromFloat(v);
+// The weights of each channel, each side scaled so the mix keeps the level of its channels. A
+// file that names no positions has them in the usual WAVE order.
+std::vector<Weight> downmix(SNDFILE* file, int channels) {
+  if (channels == 1) return {{1.0f, 1.0f}};
+  if (channels == 2) return {{1.0f, 0.0f}, {0.0f, 1.0f}};
+  static constexpr int kWaveOrder[] = {SF_CHANNEL_MAP_FRONT_LEFT,
+                                       SF_CHANNEL_MAP_FRONT_RIGHT,
+                                       SF_CHANNEL_MAP_FRONT_CENTER,
+                                       SF_CHANNEL_MAP_LFE,
+                                       SF_CHANNEL_MAP_REAR_LEFT,
+                                       SF_CHANNEL_MAP_REAR_RIGHT,
+                                       SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER,
+                                       SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER,
+                                       SF_CHANNEL_MAP_REAR_CENTER,
+                                       SF_CHANNEL_MAP_SIDE_LEFT,
+                                       SF_CHANNEL_MAP_SIDE_RIGHT};
+  std::vector<int> map(static_cast<size_t>(channels), SF_CHANNEL_MAP_INVALID);
+  if (!sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(),
+                  static_cast<int>(map.size() * sizeof(int)))) {
+    for (size_t i = 0; i < map.size(); ++i) {
+      map[i] = i < std::size(kWaveOrder) ? kWaveOrder[i] : SF_CHANNEL_MAP_INVALID;
     }
-    double v;
-    std::memcpy(&v, p, sizeof v);
-    return pcmFromFloat(v);
   }
-  switch (f.bits) {
-    case 8:
-      return static_cast<int16_t>((p[0] - 128) * 256);
-    case 16:
-      return static_cast<int16_t>(le16(p));
-    case 24: {
-      int32_t v = p[0] | p[1] << 8 | p[2] << 16;
-      if (v & 0x800000) v -= 0x1000000;
-      return pcmFromFloat(v / 8388608.0);
-    }
+  std::vector<Weight> weights;
+  float left = 0.0f, right = 0.0f;
+  for (int position : map) {
+    weights.push_back(weightOf(position));
+    left += weights.back().left;
+    right += weights.back().right;
+  }
+  for (Weight& w : weights) {
+    w.left = left > 0.0f ? w.left / left : 0.0f;
+    w.right = right > 0.0f ? w.right / right : 0.0f;
+  }
+  return weights;
+}
+
+// Frames a block encoding (ADPCM, GSM 6.10, ...) holds by the 'fact' chunk its writer must add:
+// the data chunk counts the last block whole, and decoded, its unused part is noise (a burst at
+// near full scale after every GSM effect that sox writes). -1 without such a count.
+sf_count_t factFrames(SNDFILE* file, const SF_INFO& info) {
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return -1;
     default:
-      return pcmFromFloat(static_cast<int32_t>(le32(p)) / 2147483648.0);
+      break;
   }
+  SF_CHUNK_INFO wanted{};
+  std::memcpy(wanted.id, "fact", 4);
+  wanted.id_size = 4;
+  SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
+  SF_CHUNK_INFO got{};
+  if (!chunk || sf_get_chunk_size(chunk, &got) != SF_ERR_NO_ERROR || got.datalen < 4) return -1;
+  uint8_t count[64] = {};
+  if (got.datalen > sizeof count) return -1;
+  got.data = count;
+  if (sf_get_chunk_data(chunk, &got) != SF_ERR_NO_ERROR) return -1;
+  return static_cast<sf_count_t>(count[0] | count[1] << 8 | count[2] << 16 |
+                                 static_cast<uint32_t>(count[3]) << 24);
+}
+
+bool isWave(const SF_INFO& info) {
+  const int container = info.format & SF_FORMAT_TYPEMASK;
+  return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_RF64;
+}
+
+// No WAV encoding packs more than a few frames into a byte (GSM 6.10, the densest, five).
+constexpr sf_count_t kMostFramesPerByte = 8;
+
+int32_t decode(SNDFILE* file, const SF_INFO& info, size_t size, KitPcm& out) {
+  const int channels = info.channels;
+  const std::vector<Weight> weights = downmix(file, channels);
+  constexpr sf_count_t kBlock = 4096;
+  std::vector<float> block(static_cast<size_t>(kBlock * channels));
+  // The header's count, as far as the file could hold it: a count it cannot hold costs nothing.
+  const sf_count_t likely =
+      std::min(info.frames, static_cast<sf_count_t>(size) * kMostFramesPerByte);
+  out.samples.reserve(static_cast<size_t>(likely) * 2);
+  for (;;) {
+    const sf_count_t got = sf_readf_float(file, block.data(), kBlock);
+    if (got <= 0) break;
+    for (sf_count_t i = 0; i < got; ++i) {
+      const float* frame = block.data() + i * channels;
+      float left = 0.0f, right = 0.0f;
+      for (int c = 0; c < channels; ++c) {
+        left += weights[c].left * frame[c];
+        right += weights[c].right * frame[c];
+      }
+      out.samples.push_back(pcmFromFloat(left));
+      out.samples.push_back(pcmFromFloat(right));
+    }
+    // The header's count is all the room there is: a decoder that makes more is cut there.
+    if (pcmFrames(out) >= info.frames) break;
+  }
+  out.samples.resize(std::min(out.samples.size(), static_cast<size_t>(info.frames) * 2));
+  if (sf_error(file) != SF_ERR_NO_ERROR && out.samples.empty()) {
+    return fail(out, sf_strerror(file));
+  }
+  out.rate = info.samplerate;
+  out.error.clear();
+  return -1;
 }
 
 }  // namespace
 
 int32_t decodeWav(const uint8_t* data, size_t size, KitPcm& out) {
-  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 ||
-      std::memcmp(data + 8, "WAVE", 4) != 0) {
-    return fail(out, "not a RIFF/WAVE file");
+  if (!data || size == 0) return fail(out, "the file is empty");
+  Memory memory{data, static_cast<sf_count_t>(size), 0};
+  SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, CloseFile> file(sf_open_virtual(&io, SFM_READ, &info, &memory));
+  if (!file) return fail(out, sf_strerror(nullptr));
+  if (!isWave(info)) return fail(out, "not a RIFF/WAVE file");
+  if (info.channels < 1) return fail(out, "no channels");
+  if (info.samplerate < kKitMinSourceRate || info.samplerate > kKitMaxSourceRate) {
+    return fail(out, "unsupported sample rate");
   }
-  Format format;
-  bool haveFormat = false;
-  const uint8_t* samples = nullptr;
-  uint64_t sampleBytes = 0;
-  // The RIFF size is often wrong in streamed files: walk the chunks that are really there.
-  uint64_t at = 12;
-  while (at + 8 <= size && !(haveFormat && samples)) {
-    const uint8_t* chunk = data + at;
-    const uint64_t declared = le32(chunk + 4);
-    const uint64_t body = at + 8;
-    const uint64_t available = declared < size - body ? declared : size - body;
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFormat) {
-      if (const char* why = readFormat(data + body, available, format); *why) {
-        return fail(out, why);
-      }
-      haveFormat = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0 && !samples) {
-      // A cut-off file keeps what it holds.
-      samples = data + body;
-      sampleBytes = available;
-    }
-    at = body + declared + (declared & 1);
+  const sf_count_t fact = factFrames(file.get(), info);
+  if (fact > 0 && fact < info.frames) info.frames = fact;
+  // Checked from the header: the whole sound at the kit's rate must fit the kit's limit.
+  if (info.frames < 0 || info.frames > kKitMaxFrames / kKitRate * info.samplerate) {
+    return fail(out, "the sound is too long");
   }
-  if (!haveFormat) return fail(out, "no format chunk");
-  if (!samples) return fail(out, "no data chunk");
-
-  const uint64_t frames = sampleBytes / format.blockAlign;
-  if (frames > static_cast<uint64_t>(kKitMaxFrames)) return fail(out, "the sound is too long");
-  const size_t width = format.bits / 8;
-  out.samples.assign(frames * 2, 0);
-  for (uint64_t i = 0; i < frames; ++i) {
-    const uint8_t* frame = samples + i * format.blockAlign;
-    const int16_t left = decodeSample(frame, format);
-    out.samples[i * 2] = left;
-    out.samples[i * 2 + 1] = format.channels == 2 ? decodeSample(frame + width, format) : left;
+  try {
+    return decode(file.get(), info, size, out);
+  } catch (const std::bad_alloc&) {
+    return fail(out, "out of memory");
   }
-  out.rate = static_cast<int32_t>(format.rate);
-  out.error.clear();
-  return -1;
 }

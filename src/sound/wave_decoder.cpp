@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -79,7 +80,11 @@ int32_t waveDecoderStart(KitWaveDecoder& d, Mp3Stream& stream, KitWave& wave, in
   }
   wave.frames.store(playable(d), std::memory_order_release);
   wave.growing.store(-1, std::memory_order_release);
-  d.thread = std::thread(decodeRest, &d);
+  try {
+    d.thread = std::thread(decodeRest, &d);
+  } catch (const std::system_error&) {
+    decodeRest(&d);  // no thread to be had: the whole track now
+  }
   return -1;
 }
 

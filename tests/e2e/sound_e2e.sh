@@ -10,7 +10,9 @@ trap 'rm -rf "$work"' EXIT
 
 # Tones at half scale: the effect at 880 Hz, the tracks at 440 and 660 Hz, whole cycles per
 # second so each loops cleanly.
-sox -n -r 44100 -c 2 -b 16 "$work/effect.wav" synth 0.2 sine 880 gain -6.0206
+# MARUK_EFFECT_FORMAT: sox's format options for the effect (sound_encodings_e2e.sh sets it).
+# shellcheck disable=SC2086
+sox -n ${MARUK_EFFECT_FORMAT:--r 44100 -c 2 -b 16} "$work/effect.wav" synth 0.2 sine 880 gain -6.0206
 sox -n -r 44100 -c 2 -b 16 "$work/first.wav" synth 1 sine 440 gain -6.0206
 sox -n -r 44100 -c 2 -b 16 "$work/second.wav" synth 1 sine 660 gain -6.0206
 lame --quiet -b 160 "$work/first.wav" "$work/first.mp3"
@@ -62,7 +64,9 @@ second1=$(after second) stop0=$(before stop)
 
 # A half-scale sine has an RMS of 0.354; lame's encoding leaves the tracks at about 0.336.
 expect 0 "$(at "$effect0" -0.01)" all 0 0.0001 "silence before the effect"
-expect "$(at "$effect1" 0.03)" "$(at "$effect0" 0.17)" 800-960 0.33 0.37 "the effect at 880 Hz"
+# A lossy encoding of the effect (MARUK_EFFECT_LOW) may come out a little quieter.
+expect "$(at "$effect1" 0.03)" "$(at "$effect0" 0.17)" 800-960 "${MARUK_EFFECT_LOW:-0.33}" 0.37 \
+  "the effect at 880 Hz"
 expect "$(at "$effect1" 0.23)" "$(at "$first0" -0.01)" all 0 0.0001 "silence after the effect"
 expect "$(at "$first1" 0.05)" "$(at "$fade0" -0.05)" 400-480 0.31 0.37 "the first track alone"
 expect "$(at "$first1" 0.05)" "$(at "$fade0" -0.05)" 600-720 0 0.01 "no second track yet"

@@ -1,13 +1,19 @@
 #include "sound/kit.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, KitLoad,
                          testing::Values(LoadCase{"sweep44.wav", false, 13230},
                                          LoadCase{"sweep22_mono.wav", false, 13230},
                                          LoadCase{"sweep44_cbr.mp3", true, 13230},
-                                         LoadCase{"sweep22_mono.mp3", true, 13230}));
+                                         LoadCase{"sweep22_mono.mp3", true, 13230},
+                                         // 3307 frames at 11025 Hz, MPEG-2.5
+                                         LoadCase{"sweep11_mpeg25.mp3", true, 13228},
+                                         LoadCase{"sweep44_free.mp3", true, 13230}));
 
 // The CBR sweep up to its frame `frame`, then the mono sweep at 22050 Hz in the bytes left: a
 // stream whose rate changes there, in a file as long as its tag says.
@@ -175,6 +184,101 @@ std::vector<uint8_t> rateChangeAt(size_t frame) {
   out.insert(out.end(), other.begin(), other.end());
   out.resize(good.size());
   return out;
+}
+
+// The CBR sweep with its encoder's tag claiming frames frames, in big-endian after "Info" and
+// its flags.
+std::vector<uint8_t> claimingFrames(uint32_t frames) {
+  std::vector<uint8_t> bytes = readBytes(soundFixture("sweep44_cbr.mp3"));
+  const std::string info = "Info";
+  const auto at = std::search(bytes.begin(), bytes.begin() + 200, info.begin(), info.end());
+  EXPECT_NE(at, bytes.begin() + 200);
+  EXPECT_TRUE(at[7] & 1) << "the tag counts frames";
+  for (int i = 0; i < 4; ++i) at[8 + i] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+  return bytes;
+}
+
+// 45,938 claimed frames would be 211 MB of samples: the 5 KB file cannot hold them, so the load
+// fails before room is reserved from the claim.
+TEST_F(Kit, ATrackWhoseTagClaimsMoreThanTheFileHoldsIsRefused) {
+  folder.put("liar.mp3", claimingFrames(45938));
+  int32_t wave = 77;
+  EXPECT_FALSE(kitLoadMp3("Sound/liar.mp3", &wave, ""));
+  EXPECT_NE(std::string(kitLastError()).find("tag counts more frames than the file holds"),
+            std::string::npos)
+      << kitLastError();
+  // A claim the file can hold stands.
+  folder.put("honest.mp3", claimingFrames(14));
+  ASSERT_TRUE(kitLoadMp3("Sound/honest.mp3", &wave, "")) << kitLastError();
+  EXPECT_TRUE(kitFinishWave(wave));
+}
+
+// 21 minutes of one of the CBR sweep's audio frames (20 MB), with no tag to tell their count.
+TEST_F(Kit, ATrackLongerThanTheKitTakesIsRefusedByItsFrameHeaders) {
+  const std::vector<uint8_t> sweep = readBytes(soundFixture("sweep44_cbr.mp3"));
+  const std::vector<size_t> starts = frameStarts(sweep);
+  ASSERT_GT(starts.size(), 4u);
+  const std::vector<uint8_t> frame(sweep.begin() + starts[2], sweep.begin() + starts[3]);
+  std::vector<uint8_t> track;
+  for (int64_t i = 0; i * 1152 <= kKitMaxFrames + 60 * 44100; ++i)
+    track.insert(track.end(), frame.begin(), frame.end());
+  folder.put("long.mp3", track);
+  int32_t wave = 77;
+  EXPECT_FALSE(kitLoadMp3("Sound/long.mp3", &wave, ""));
+  EXPECT_NE(std::string(kitLastError()).find("too long"), std::string::npos) << kitLastError();
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+// Bytes of address space the process holds now.
+uint64_t addressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Ten minutes at 8000 Hz, 8-bit mono: 4.8 MB of file, 106 MB once it is stereo at 44100 Hz. In
+// a child whose address space leaves 64 MB, that allocation fails: the load must fail with it.
+TEST_F(Kit, AFailedAllocationWhileLoadingIsAFailedLoad) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers' shadow memory needs more than the limit";
+  WavFormat format;
+  format.channels = 1;
+  format.rate = 8000;
+  format.bits = 8;
+  std::vector<uint8_t> data(8000 * 600);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(128 + (i % 16) * 4);
+  folder.put("long.wav", wavBytes(format, data));
+  data = {};
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{addressSpace() + (64u << 20), addressSpace() + (64u << 20)};
+    setrlimit(RLIMIT_AS, &limit);
+    // An exception that left the loader must not run the rest of the suite in the child.
+    try {
+      int32_t wave = -1;
+      const bool failed = !kitLoadWav("Sound/long.wav", &wave);
+      const bool said = std::string(kitLastError()).find("Sound/long.wav: ") == 0;
+      _exit(failed && said ? 0 : 1);
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded or said nothing, 2: an exception left it";
+  // Without the limit the same file loads.
+  int32_t wave = -1;
+  ASSERT_TRUE(kitLoadWav("Sound/long.wav", &wave)) << kitLastError();
+  EXPECT_EQ(kitWaveFrames(wave), 44100 * 600);
 }
 
 TEST_F(Kit, BadFilesFailCleanlyNamingTheFile) {
@@ -293,6 +397,91 @@ int64_t firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t
   }
   return -1;
 }
+
+struct EncodingCase {
+  const char* name;
+  int format;  // libsndfile's container and encoding
+  int32_t rate;
+  int32_t channels;
+  // Source frames a block encoding may add at the end: none where the writer's 'fact' chunk
+  // counts the frames exactly; libsndfile's IMA ADPCM writer counts its last block whole.
+  int64_t padding;
+};
+
+class KitWavEncodings : public Kit, public testing::WithParamInterface<EncodingCase> {};
+
+// Upward zero crossings of one channel of the played samples, per second.
+double pitchOf(const std::vector<int16_t>& played, int channel, int64_t frames) {
+  int64_t crossings = 0;
+  for (int64_t i = 1; i < frames; ++i) {
+    crossings += played[(i - 1) * 2 + channel] < 0 && played[i * 2 + channel] >= 0;
+  }
+  return crossings * 44100.0 / frames;
+}
+
+// Half a second of a 440 Hz tone at half scale on every channel, written by libsndfile, loads
+// and plays for half a second at 440 Hz on both sides at about that level.
+TEST_P(KitWavEncodings, LoadAndPlayAtTheirPitchAndLength) {
+  const EncodingCase& c = GetParam();
+  const std::string path = "Sound/tone.wav";
+  SF_INFO info{};
+  info.samplerate = c.rate;
+  info.channels = c.channels;
+  info.format = c.format;
+  SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(out, nullptr) << sf_strerror(nullptr);
+  const int64_t sourceFrames = c.rate / 2;
+  std::vector<float> samples;
+  for (int64_t i = 0; i < sourceFrames; ++i) {
+    const float v =
+        0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * i / c.rate));
+    for (int32_t ch = 0; ch < c.channels; ++ch) samples.push_back(v);
+  }
+  ASSERT_EQ(sf_writef_float(out, samples.data(), sourceFrames), sourceFrames);
+  sf_close(out);
+
+  ASSERT_TRUE(kitStart(44100, 2, 3, 2048, -1));
+  int32_t wave = -1;
+  ASSERT_TRUE(kitLoadWav(path.c_str(), &wave)) << kitLastError();
+  const int64_t frames = kitWaveFrames(wave);
+  const int64_t expected = resampledFrames(sourceFrames, c.rate, 44100);
+  EXPECT_GE(frames, expected);
+  EXPECT_LE(frames, expected + c.padding * 44100 / c.rate + 1);
+  ASSERT_TRUE(kitPlayWave(wave, 1, 1.0f, 1.0f, 0.0f, nullptr));
+  const std::vector<int16_t> played = pullSamples(frames + 1000);
+  int64_t last = -1;
+  int32_t peak = 0;
+  for (int64_t i = 0; i < static_cast<int64_t>(played.size()) / 2; ++i) {
+    if (played[i * 2] != 0 || played[i * 2 + 1] != 0) last = i;
+    peak = std::max(peak, std::abs(static_cast<int32_t>(played[i * 2])));
+  }
+  // The wave, then silence.
+  EXPECT_LE(last + 1, frames);
+  EXPECT_GE(last + 1, expected - 40);
+  for (int channel : {0, 1}) {
+    EXPECT_NEAR(pitchOf(played, channel, 22050), 440.0, 4.0) << channel;
+  }
+  EXPECT_NEAR(peak, 16384, 16384 * 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, KitWavEncodings,
+    testing::Values(
+        EncodingCase{"u8Mono22050", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 22050, 1, 0},
+        EncodingCase{"s16Stereo44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0},
+        EncodingCase{"s24Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, 0},
+        EncodingCase{"s32Mono96000", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 96000, 1, 0},
+        EncodingCase{"floatStereo32000", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32000, 2, 0},
+        EncodingCase{"doubleMono44100", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 44100, 1, 0},
+        EncodingCase{"muLawMono8000", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0},
+        EncodingCase{"aLawStereo11025", SF_FORMAT_WAV | SF_FORMAT_ALAW, 11025, 2, 0},
+        EncodingCase{"imaAdpcmMono22050", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 22050, 1, 512},
+        EncodingCase{"msAdpcmStereo22050", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 22050, 2, 0},
+        EncodingCase{"gsm610Mono8000", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 0},
+        EncodingCase{"s16FourChannels44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 4, 0},
+        EncodingCase{"s16SixChannelsExtensible48000", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 48000, 6,
+                     0}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
 struct TrackCase {
   const char* fixture;

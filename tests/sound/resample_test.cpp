@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rates, ResampleLength,
     testing::Values(LengthCase{6615, 22050, 44100, 13230}, LengthCase{48000, 48000, 44100, 44100},
                     LengthCase{1001, 44100, 44100, 1001}, LengthCase{3, 11025, 44100, 12},
-                    LengthCase{1000, 8000, 44100, 5513}, LengthCase{1000, 96000, 44100, 459}));
+                    LengthCase{1000, 8000, 44100, 5513}, LengthCase{1000, 96000, 44100, 459},
+                    LengthCase{1, 255713, 44100, 0}, LengthCase{0, 22050, 44100, 0}));
 
 KitPcm tone(int32_t rate, double frequency, int64_t frames, double amplitude = 0.5) {
   KitPcm pcm;
@@ -56,9 +57,9 @@ TEST_P(ResampleTone, ComesOutAsTheSameToneAtTheNewRate) {
   KitPcm out;
   ASSERT_TRUE(resample(tone(c.inRate, c.frequency, c.inRate / 4), 44100, out));
   const KitPcm ideal = tone(44100, c.frequency, pcmFrames(out));
-  // Away from the ends, where the clip meets silence.
+  // Away from the ends, where the clip meets silence: 10 ms, the filter's reach from 8000 Hz.
   int32_t worst = 0;
-  for (int64_t i = 200; i < pcmFrames(out) - 200; ++i) {
+  for (int64_t i = 441; i < pcmFrames(out) - 441; ++i) {
     for (int ch = 0; ch < 2; ++ch) {
       worst = std::max(worst, std::abs(out.samples[i * 2 + ch] - ideal.samples[i * 2 + ch]));
     }

@@ -228,6 +228,18 @@ TEST_P(SoundSystemMissing, PrintsTheFileWaitsReturnsNoneAndTriesAgainLater) {
   EXPECT_EQ(scriptLines().size(), 1u);
 }
 
+TEST_F(SoundSystem, TheKitsReasonForAFailedLoadGoesToStandardErrorOnly) {
+  init(sound);
+  folder.put("noise.wav", std::vector<uint8_t>(64, 7));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loadEffect(sound, "noise"), -1);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(scriptLines(), std::vector<std::string>{"couldn't load sound file:Sound/noise.wav"});
+  EXPECT_EQ(printed, std::string(kitLastError()) + "\n");
+  EXPECT_EQ(printed.rfind("Sound/noise.wav: ", 0), 0u) << printed;
+  EXPECT_GT(printed.size(), std::string("Sound/noise.wav: \n").size());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, SoundSystemMissing,
     testing::Values(MissingCase{"laser9", false, {}, "couldn't load sound file:Sound/laser9.wav"},

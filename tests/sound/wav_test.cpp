@@ -106,16 +106,29 @@ INSTANTIATE_TEST_SUITE_P(
     Files, WavRefused,
     testing::Values(
         RefusedCase{"empty", {}}, RefusedCase{"notRiff", patched(kGood, 0, 'X')},
-        RefusedCase{"notWave", patched(kGood, 8, 'X')}, RefusedCase{"adpcm", patched(kGood, 20, 2)},
-        RefusedCase{"threeChannels", wavBytes(fmt(1, 3, 16), std::vector<uint8_t>(6))},
-        RefusedCase{"twelveBits", patched(kGood, 34, 12)},
+        RefusedCase{"notWave", patched(kGood, 8, 'X')},
+        // MS ADPCM named, but without the coefficients its format chunk must carry.
+        RefusedCase{"adpcmWithoutItsCoefficients", patched(kGood, 20, 2)},
         RefusedCase{"float16", wavBytes(fmt(3, 1, 16), {0, 0})},
-        RefusedCase{"blockMismatch", patched(kGood, 32, 3)},
         RefusedCase{"rateZero", patched(patched(kGood, 24, 0), 25, 0)},
+        // 20 minutes and one frame, at the lowest rate a source may have.
+        RefusedCase{"tooLong", wav16(std::vector<int16_t>(1000 * 60 * 20 + 1), 1, 1000)},
         RefusedCase{"unknownSubFormat", patched(wavBytes(fmt(1, 1, 16, true), {0, 0}), 50, 0x11)},
         RefusedCase{"noDataChunk", std::vector<uint8_t>(kGood.begin(), kGood.begin() + 36)},
         RefusedCase{"cutInFormat", std::vector<uint8_t>(kGood.begin(), kGood.begin() + 30)}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(Wav, MoreThanTwoChannelsAreMixedDownKeepingTheirLevel) {
+  // Front left, front right, centre, low frequencies: the usual order of a file that names none.
+  const std::vector<int16_t> quad = {8000, -8000, 4000, 30000, 8000, -8000, 4000, 30000};
+  const std::vector<uint8_t> file = wav16(quad, 4);
+  KitPcm pcm;
+  ASSERT_TRUE(decodeWav(file.data(), file.size(), pcm)) << pcm.error;
+  ASSERT_EQ(pcmFrames(pcm), 2);
+  // Left: (8000 + 0.707 * 4000) / 1.707; right likewise with -8000; no low frequencies.
+  EXPECT_NEAR(pcm.samples[0], 6343, 2);
+  EXPECT_NEAR(pcm.samples[1], -3029, 2);
+}
 
 TEST(Wav, OtherChunksAreSkippedWithTheirPadByte) {
   std::vector<uint8_t> file = kGood;
