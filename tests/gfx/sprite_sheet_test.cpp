@@ -513,7 +513,9 @@ TEST_F(SheetTest, AFailedAllocationIsAFailedLoad) {
         limitAddressSpace(8 << 20);
         scriptClearLines();
         const bool failed = loadSheet(screen, "most", 4, 4) == nullptr;
-        const bool said = scriptLines() == std::vector<std::string>{"most failed to load! "};
+        // Where the memory runs out decides whether the line gives a reason.
+        const bool said =
+            scriptLines().size() == 1 && scriptLines()[0].rfind("most failed to load! ", 0) == 0;
         std::_Exit(failed && said && screen.imageCount == 0 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
