@@ -2,7 +2,11 @@
 # Measures the real game in a window under Xvfb, with SDL's disk audio driver standing in for a
 # sound card: how long after the process starts it shows its first menu frame (the median of
 # several starts), and its whole-process CPU use and peak memory at the menu over the demo (the
-# probe, which hashes every picture, is left out of that run).
+# probe, which hashes every picture, is left out of that run), beside two bare SDL2 windows that
+# show a 352 x 480 frame every 12 ms (bench/bare_window_sdl.cpp), measured over the same
+# seconds on the same X server: one through a streaming texture and SDL's software renderer
+# (the usual way, and the yardstick of the game's target), one copying into the window surface
+# (the least any program can do).
 #
 #   bash bench/measure_game.sh [BUILD_DIR] [STARTS] [SECONDS] [short]
 #
@@ -21,7 +25,9 @@ seconds=${3:-20}
 music=${4:-shipped}
 game=$build/maruk
 probe=$build/bench/libpresent_probe.so
-[ -x "$game" ] && [ -f "$probe" ] || { echo "build the game and the probe in $build first" >&2; exit 1; }
+bare=$build/bench/bare_window
+[ -x "$game" ] && [ -f "$probe" ] && [ -x "$bare" ] ||
+  { echo "build the game, the probe and the bare window in $build first" >&2; exit 1; }
 
 work=$(mktemp -d)
 display=:$((90 + RANDOM % 100))
@@ -90,17 +96,35 @@ for run in $(seq "$starts"); do
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "median: %.3f s\n", v[int((NR + 1) / 2)] }'
 
-echo "at the menu over the demo, $seconds s after a 5 s settle (without the probe):"
+echo "at the menu over the demo, $seconds s after a 5 s settle (without the probe), beside the bare windows:"
 (cd "$assets" && DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
   exec "$game" 2>/dev/null) &
 pid=$!
+DISPLAY=$display "$bare" texture &
+texturepid=$!
+DISPLAY=$display "$bare" &
+surfacepid=$!
 sleep 5
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 c0=$(ticks "$pid")
+t0=$(ticks "$texturepid")
+s0=$(ticks "$surfacepid")
 sleep "$seconds"
 c1=$(ticks "$pid")
+t1=$(ticks "$texturepid")
+s1=$(ticks "$surfacepid")
 hz=$(getconf CLK_TCK)
-awk -v c="$((c1 - c0))" -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "  CPU: %.1f %% of one core (user and system, every thread)\n", 100 * c / hz / s }'
+awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" -v w="$((s1 - s0))" -v hz="$hz" -v s="$seconds" '
+function share(n) { return 100 * n / hz / s }
+BEGIN {
+  printf "  CPU: %.1f %% of one core (user and system, every thread)\n", share(c)
+  printf "  bare window, streaming texture: %.1f %%", share(t)
+  if (t > 0) printf "; game / bare: %.2f", c / t
+  printf "\n  bare window, window surface: %.1f %%", share(w)
+  if (w > 0) printf "; game / bare: %.2f", c / w
+  printf "\n"
+}'
 grep -E '^(VmHWM|VmRSS|Threads)' "/proc/$pid/status" | sed 's/^/  /'
 stop_game "$pid"
+stop_game "$texturepid"
+stop_game "$surfacepid"

@@ -50,23 +50,24 @@ void keep(const char* file) {
   std::fclose(out);
 }
 
-}  // namespace
+// SDL's own types, as far as the probe reads them (SDL_Surface of SDL 2).
+struct Surface {
+  unsigned flags;
+  void* format;
+  int w, h, pitch;
+  void* pixels;
+};
 
-extern "C" int SDL_UpdateTexture(void* texture, const Rect* rect, const void* pixels, int pitch) {
-  using Real = int (*)(void*, const Rect*, const void*, int);
-  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_UpdateTexture"));
-  lastPixels = pixels;
-  lastPitch = pitch;
-  return real(texture, rect, pixels, pitch);
-}
-
-extern "C" void SDL_RenderPresent(void* renderer) {
-  using Real = void (*)(void*);
-  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
-  real(renderer);
+void shown(void* window) {
+  using GetSurface = Surface* (*)(void*);
+  static const auto getSurface =
+      reinterpret_cast<GetSurface>(dlsym(RTLD_DEFAULT, "SDL_GetWindowSurface"));
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  if (!lastPixels) return;
+  const Surface* surface = getSurface ? getSurface(window) : nullptr;
+  if (!surface || !surface->pixels || surface->h < 480) return;
+  lastPixels = surface->pixels;
+  lastPitch = surface->pitch;
   const uint64_t hash = hashOf(lastPixels, lastPitch);
   if (pictures > 0 && hash == lastHash) return;
   lastHash = hash;
@@ -77,4 +78,24 @@ extern "C" void SDL_RenderPresent(void* renderer) {
     const char* colon = std::strchr(wanted, ':');
     if (colon && std::atoi(wanted) == pictures) keep(colon + 1);
   }
+}
+
+}  // namespace
+
+// The platform shows a picture by writing it into the window surface and sending it (all of it,
+// or the picture's rectangle) to the display.
+extern "C" int SDL_UpdateWindowSurface(void* window) {
+  using Real = int (*)(void*);
+  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+  const int result = real(window);
+  shown(window);
+  return result;
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(void* window, const Rect* rects, int count) {
+  using Real = int (*)(void*, const Rect*, int);
+  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+  const int result = real(window, rects, count);
+  shown(window);
+  return result;
 }

@@ -33,8 +33,10 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 
 // The canvas from the heat grid: cells hotter than 1 in their palette colour, the rest clear.
 // Most of the grid is cold, so runs of cold cells are cleared 16 at a time; the cells before
-// `hotFirst` and from `hotEnd` on were not heated at all and are cleared without a look.
-LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd) {
+// `hotFirst` and from `hotEnd` on were not heated at all and are cleared without a look, and of
+// those only the ones the last step coloured, [dirtyFirst, dirtyEnd): the rest are clear.
+LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd,
+                              size_t dirtyFirst, size_t dirtyEnd) {
   uint32_t* pixels = system.canvas->pixels;
   const uint32_t* heat = system.heat.data();
   const size_t cells = system.heat.size();
@@ -57,8 +59,16 @@ LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t h
     colours[v] =
         v > 1 ? system.palette[static_cast<size_t>(heatPaletteIndex(system, v))] : kCanvasClear;
   }
-  clearRun(pixels, hotFirst);
-  clearRun(pixels + hotEnd, cells - hotEnd);
+  if (hotFirst >= hotEnd) {
+    if (dirtyFirst < dirtyEnd) clearRun(pixels + dirtyFirst, dirtyEnd - dirtyFirst);
+    return;
+  }
+  if (dirtyFirst < hotFirst)
+    clearRun(pixels + dirtyFirst, std::min(dirtyEnd, hotFirst) - dirtyFirst);
+  if (dirtyEnd > hotEnd) {
+    const size_t from = std::max(dirtyFirst, hotEnd);
+    clearRun(pixels + from, dirtyEnd - from);
+  }
   constexpr size_t kRun = 16;
   size_t i = hotFirst;
   for (; i + kRun <= hotEnd; i += kRun) {
@@ -80,6 +90,7 @@ void createCanvases(CParticleSystem& system) {
   system.canvas = platCreateImage(system.canvasWidth, system.canvasHeight, kCanvasClear);
   const int64_t cells = system.canvas ? int64_t{system.canvasWidth} * system.canvasHeight : 0;
   system.heat.assign(static_cast<size_t>(cells), 0);
+  system.dirtyFirst = system.dirtyEnd = 0;
 }
 
 void setPalette(CParticleSystem& system, const std::vector<uint32_t>& colours) {
@@ -137,12 +148,21 @@ void stepParticles(CParticleSystem& system, double dt) {
     system.lastTime = platTimer();
   }
   if (system.burstCount == 0 || !system.canvas) return;
+  const size_t cells = system.heat.size();
+  const size_t dirtyFirst = std::min(system.dirtyFirst, cells);
+  const size_t dirtyEnd = std::min(system.dirtyEnd, cells);
+  if (dirtyFirst >= dirtyEnd) {
+    bool active = false;
+    for (int32_t b = 0; b < system.burstCount && !active; ++b) {
+      active = system.bursts[b].finished == 0;
+    }
+    if (!active) return;
+  }
 
   const int32_t w = system.canvasWidth;
   const int32_t h = system.canvasHeight;
   uint32_t* heat = system.heat.data();
-  const size_t cells = system.heat.size();
-  std::fill(heat, heat + cells, 0u);
+  if (dirtyFirst < dirtyEnd) std::fill(heat + dirtyFirst, heat + dirtyEnd, 0u);
 
   int64_t lowest = INT64_MAX, highest = INT64_MIN;  // the centres heated in this step
   const float right = static_cast<float>(w - 2);
@@ -183,8 +203,11 @@ void stepParticles(CParticleSystem& system, double dt) {
   }
   // Every cell a particle heated lies within w of a centre.
   const bool heated = lowest <= highest;
-  colourCanvas(system, heated ? static_cast<size_t>(lowest - w) : 0,
-               heated ? static_cast<size_t>(highest + w + 1) : 0);
+  const size_t hotFirst = heated ? static_cast<size_t>(lowest - w) : 0;
+  const size_t hotEnd = heated ? static_cast<size_t>(highest + w + 1) : 0;
+  colourCanvas(system, hotFirst, hotEnd, dirtyFirst, dirtyEnd);
+  system.dirtyFirst = hotFirst;
+  system.dirtyEnd = hotEnd;
 }
 
 int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {
@@ -195,7 +218,13 @@ int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {
 }
 
 void drawParticles(const CParticleSystem& system, PlatImage* target) {
-  platPut(target, 0, 0, system.canvas, nullptr, kPutTransparent, nullptr, nullptr);
+  // The rows outside the dirty cells are clear: every pixel of them would be passed over.
+  const int32_t w = system.canvasWidth;
+  if (!system.canvas || w <= 0 || system.dirtyFirst >= system.dirtyEnd) return;
+  const auto first = static_cast<int32_t>(system.dirtyFirst / static_cast<size_t>(w));
+  const auto last = static_cast<int32_t>((system.dirtyEnd - 1) / static_cast<size_t>(w));
+  const PlatRect rows{0, first, w - 1, last - first};
+  platPut(target, 0, first, system.canvas, &rows, kPutTransparent, nullptr, nullptr);
 }
 
 void releaseParticles(CParticleSystem& system) {

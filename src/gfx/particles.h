@@ -1,6 +1,7 @@
 #pragma once
 // Explosion particles that heat a grid whose colours run from dark red to white.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct CParticleSystem {
   int32_t burstCount = 0;
   std::vector<uint32_t> palette;  // paletteLast + 1 colours
   int32_t paletteLast = 0;
+  // Cells outside [dirtyFirst, dirtyEnd) hold heat 0 and a clear canvas, as createCanvases or
+  // the last step left them: a step clears no more than this, and a draw puts only its rows.
+  // Empty, with no burst live, a step and a draw would change nothing and are passed over.
+  size_t dirtyFirst = 0;
+  size_t dirtyEnd = 0;
 };
 
 void createCanvases(CParticleSystem& system);

@@ -73,10 +73,17 @@ void platDrawText(PlatImage* target, int32_t x, int32_t y, const char* text);
 // Opens the one window, 32 bits per pixel, with a picture of width x height (what
 // platLockWindow hands out). -1 when it opened, 0 when it could not. Windowed, it comes to the
 // front with the focus. The player may resize or maximise it, or toggle fullscreen with F11:
-// the picture is then shown at the largest whole factor that fits, centred on black.
+// the picture is then shown at the largest whole factor of its cells that fits (see
+// platSetPictureCell), centred on black.
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen);
 void platCloseWindow();
 void platSetWindowTitle(const char* title);
+// The picture is made of cells of pixels x pixels (the game's own pixels, enlarged), so the
+// window may enlarge it by whole factors of a cell: a picture of 2 x 2 cells shows 3 window
+// pixels per cell in 1.5 times its size. 1, the default of every new window, is whole picture
+// pixels only. Called by the screen after it opens the window; the mouse reads picture pixels
+// at every factor.
+void platSetPictureCell(int32_t pixels);
 // The window's pixels as an image, between lock and unlock; null without a window. The window
 // owns the image: it is good until platUnlockWindow and must not be destroyed. The screen
 // (gfx/screen.h) locks and unlocks once per frame, in presentFrame.

@@ -46,25 +46,31 @@ LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t wid
   }
 }
 
-// Steps 1 and 2 of the presentation in one pass: the pixel under a shadow mark halves, then a
-// sprite pixel covers it. Most of both layers is empty, and such blocks are passed over.
-LOOP_CLONES void mergeLayers(uint32_t* __restrict main, const uint32_t* __restrict shadow,
-                             const uint32_t* __restrict sprite, size_t count) {
+// Steps 1, 2 and 6 of the presentation in one pass: the pixel under a shadow mark halves, then a
+// sprite pixel covers it, then both layers are clear again. Most of both layers is empty, and
+// blocks already clear in both are passed over: they would neither change the picture nor the
+// layers.
+LOOP_CLONES void mergeLayers(uint32_t* __restrict main, uint32_t* __restrict shadow,
+                             uint32_t* __restrict sprite, size_t count) {
   constexpr size_t kBlock = 16;
   size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {
-    uint32_t marks = 0;
+    uint32_t dirty = 0;
     for (size_t k = 0; k < kBlock; ++k) {
-      marks |= (shadow[i + k] == 0 || !blend::magenta(sprite[i + k])) ? 1u : 0u;
+      dirty |= (shadow[i + k] ^ kMagenta) | (sprite[i + k] ^ kMagenta);
     }
-    if (marks == 0) continue;
+    if (dirty == 0) continue;
     for (size_t k = 0; k < kBlock; ++k) {
       main[i + k] =
           blend::transparent(sprite[i + k], blend::shadowCompositor(shadow[i + k], main[i + k]));
+      shadow[i + k] = kMagenta;
+      sprite[i + k] = kMagenta;
     }
   }
   for (; i < count; ++i) {
     main[i] = blend::transparent(sprite[i], blend::shadowCompositor(shadow[i], main[i]));
+    shadow[i] = kMagenta;
+    sprite[i] = kMagenta;
   }
 }
 
@@ -99,6 +105,9 @@ void openScreen(CScreen& screen) {
     screen.offsetX = 0;
     screen.offsetY = 0;
     platOpenWindow(ww, wh, 0);
+    // The picture is the playfield enlarged, so a larger window may enlarge the playfield by
+    // any whole factor, not only whole factors of the picture.
+    if (screen.scale == 2 || screen.scale == 4) platSetPictureCell(screen.scale);
   }
   platSetWindowTitle(kWindowTitle);
 
@@ -128,28 +137,39 @@ void closeScreen(CScreen& screen) {
 
 void presentFrame(CScreen& screen) {
   PlatImage* main = screen.mainLayer;
-  const PlatImage* shadow = screen.shadowLayer;
-  const PlatImage* sprite = screen.spriteLayer;
-  if (sameSize(main, shadow) && sameSize(main, sprite) && main->pixels != shadow->pixels &&
-      main->pixels != sprite->pixels) {
+  PlatImage* shadow = screen.shadowLayer;
+  PlatImage* sprite = screen.spriteLayer;
+  const bool merged = sameSize(main, shadow) && sameSize(main, sprite) &&
+                      main->pixels != shadow->pixels && main->pixels != sprite->pixels &&
+                      shadow->pixels != sprite->pixels;
+  if (merged) {
     mergeLayers(main->pixels, shadow->pixels, sprite->pixels,
                 static_cast<size_t>(main->width) * static_cast<size_t>(main->height));
   } else {
     platPut(main, 0, 0, shadow, nullptr, kPutCustom, blendShadowCompositor, nullptr);
     platPut(main, 0, 0, sprite, nullptr, kPutTransparent, nullptr, nullptr);
   }
-  doublePixels(screen.doubledLayer, screen.mainLayer);
-  const PlatImage* shown = screen.doubledLayer;
-  if (screen.scale == 4) {
-    doublePixels(screen.quadLayer, screen.doubledLayer);
-    shown = screen.quadLayer;
+  PlatImage* window = platLockWindow();
+  if (screen.scale != 4 && window && screen.offsetX == 0 && screen.offsetY == 0 &&
+      doublePixels(window, screen.mainLayer)) {
+    // The window is the doubled layer's size and place: the doubling writes the picture
+    // straight into it, and the copy of the doubled layer is saved.
+  } else {
+    doublePixels(screen.doubledLayer, screen.mainLayer);
+    const PlatImage* shown = screen.doubledLayer;
+    if (screen.scale == 4) {
+      doublePixels(screen.quadLayer, screen.doubledLayer);
+      shown = screen.quadLayer;
+    }
+    if (window) {
+      platPut(window, screen.offsetX, screen.offsetY, shown, nullptr, kPutCopy, nullptr, nullptr);
+    }
   }
-  if (PlatImage* window = platLockWindow()) {
-    platPut(window, screen.offsetX, screen.offsetY, shown, nullptr, kPutCopy, nullptr, nullptr);
-    platUnlockWindow();
+  if (window) platUnlockWindow();
+  if (!merged) {  // the merge left both layers clear already
+    platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
+    platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
   }
-  platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
-  platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
 }
 
 int32_t doublePixels(PlatImage* target, const PlatImage* source) {

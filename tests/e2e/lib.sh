@@ -132,6 +132,7 @@ e2e_check() {
 
 e2e_xvfb() {
   local screen=${1:-1024x768x24} fdfile="$E2E_TMP/display" n
+  rm -f "$fdfile"  # a second server must not be taken for the first
   # -noreset: the server would otherwise reset whenever its last client leaves, and refuse the
   # next one for a moment.
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br -noreset 3>"$fdfile" \

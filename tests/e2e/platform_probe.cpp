@@ -2,8 +2,10 @@
 // pattern every frame and reports on stdout, one line per change:
 //   keys <held scan codes, or ->        mouse <x> <y> <buttons>
 //   reopened <n>                         quit            (Alt+F4 seen, exit status 0)
-// R (scan code 19) closes the window and opens it again. Lines on stdin drive the rest:
-//   dump FILE       write the pattern as a binary PPM
+// R (scan code 19) closes the window and opens it again. "platform_probe cell N" draws the
+// pattern as the game draws, in cells of N x N pixels, and tells the window so. Lines on stdin
+// drive the rest:
+//   dump FILE       write the pattern as a binary PPM, one pixel per cell
 //   print TEXT      a line on the window's text output (the pattern stops, so it stays visible)
 //   pattern         draw the pattern again
 //   wait            platWaitKey, then "waited"
@@ -27,44 +29,53 @@ namespace {
 
 constexpr int32_t kWidth = 352, kHeight = 480;
 constexpr char kTitle[] = "Maruk Alpha V0.3.1";
+int32_t cell = 1;
+PlatImage* cells = nullptr;  // the pattern at one pixel per cell
 
 // Single-pixel detail everywhere, so any blur, shift or wrong scale changes some pixel.
-uint32_t patternPixel(int32_t x, int32_t y) {
-  if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1) return 0xFFFFFF00;
-  if (y < 64) return ((x + y) & 1) ? 0xFFFF0000 : 0xFF0000FF;
-  if (y < 128 && x < 64) return ((x / 2 + y / 2) & 1) ? 0xFFFFFFFF : 0xFF000000;
-  const uint32_t r = static_cast<uint32_t>(x * 255 / (kWidth - 1));
-  const uint32_t g = static_cast<uint32_t>(y * 255 / (kHeight - 1));
+uint32_t patternPixel(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return 0xFFFFFF00;
+  if (y < 64 / cell) return ((x + y) & 1) ? 0xFFFF0000 : 0xFF0000FF;
+  if (y < 128 / cell && x < 64 / cell) return ((x / 2 + y / 2) & 1) ? 0xFFFFFFFF : 0xFF000000;
+  const uint32_t r = static_cast<uint32_t>(x * 255 / (w - 1));
+  const uint32_t g = static_cast<uint32_t>(y * 255 / (h - 1));
   const uint32_t b = static_cast<uint32_t>((x ^ y) & 0xFF);
   return 0xFF000000 | r << 16 | g << 8 | b;
 }
 
+void makeCells() {
+  const int32_t w = kWidth / cell, h = kHeight / cell;
+  cells = platCreateImage(w, h, 0);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) cells->pixels[y * w + x] = patternPixel(x, y, w, h);
+  }
+  platDrawText(cells, 80 / cell, 96 / cell, "Points:120");
+}
+
 void drawPattern(PlatImage* target) {
   for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) target->pixels[y * target->width + x] = patternPixel(x, y);
+    const uint32_t* row = cells->pixels + (y / cell) * cells->width;
+    for (int32_t x = 0; x < kWidth; ++x) target->pixels[y * target->width + x] = row[x / cell];
   }
-  platDrawText(target, 80, 96, "Points:120");
 }
 
 bool dumpPattern(const std::string& file) {
-  PlatImage* image = platCreateImage(kWidth, kHeight, 0);
-  drawPattern(image);
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (!f) return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-  for (int32_t i = 0; i < kWidth * kHeight; ++i) {
-    const uint32_t p = image->pixels[i];
+  std::fprintf(f, "P6\n%d %d\n255\n", cells->width, cells->height);
+  for (int32_t i = 0; i < cells->width * cells->height; ++i) {
+    const uint32_t p = cells->pixels[i];
     const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
                                   static_cast<unsigned char>(p >> 8),
                                   static_cast<unsigned char>(p)};
     std::fwrite(rgb, 1, 3, f);
   }
-  platDestroyImage(image);
   return std::fclose(f) == 0;
 }
 
 bool openWindow() {
   if (!platOpenWindow(kWidth, kHeight, 0)) return false;
+  if (cell > 1) platSetPictureCell(cell);
   platSetWindowTitle(kTitle);
   return true;
 }
@@ -73,6 +84,9 @@ bool openWindow() {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc == 3 && std::string(argv[1]) == "cell") cell = std::atoi(argv[2]);
+  if (cell < 1 || kWidth % cell || kHeight % cell) cell = 1;
+  makeCells();
   platInit(argc, argv);
   if (!openWindow()) {
     std::printf("no window\n");

@@ -142,15 +142,21 @@ TEST(PixelLoops, PresentationMergesAsTheTwoPutsDo) {
     fillRandom(screen.mainLayer, lcg);
     fillRandom(screen.spriteLayer, lcg);
     fillRandom(screen.shadowLayer, lcg);
-    // Large empty stretches too, as in play.
+    // Large empty stretches too, as in play: magenta with alpha as sprites leave it, and
+    // both layers as clear as the last presentation left them, overlapping in part.
     platFillBox(screen.spriteLayer, 0, 40 * frame, 175, 40 * frame + 60, 0xFFFF00FF);
     platFillBox(screen.shadowLayer, 30, 0, 120, 239, 0xFFFF00FF);
+    platFillBox(screen.spriteLayer, 0, 150, 175, 239, kMagenta);
+    platFillBox(screen.shadowLayer, 0, 120 + 10 * frame, 175, 239, kMagenta);
     PlatImage* want = platCreateImage(176, 240, 0);
     std::copy(screen.mainLayer->pixels, screen.mainLayer->pixels + 176 * 240, want->pixels);
     platPut(want, 0, 0, screen.shadowLayer, nullptr, kPutCustom, viaCompositor, nullptr);
     platPut(want, 0, 0, screen.spriteLayer, nullptr, kPutCustom, viaTransparent, nullptr);
     presentFrame(screen);
     ASSERT_EQ(pixelsOf(screen.mainLayer), pixelsOf(want)) << "frame " << frame;
+    const std::vector<uint32_t> clear(176 * 240, kMagenta);
+    ASSERT_EQ(pixelsOf(screen.spriteLayer), clear) << "frame " << frame;
+    ASSERT_EQ(pixelsOf(screen.shadowLayer), clear) << "frame " << frame;
     for (int32_t y = 0; y < 480; ++y) {
       for (int32_t x = 0; x < 352; ++x) {
         ASSERT_EQ(scriptWindowPixel(x, y), want->pixels[(y / 2) * 176 + x / 2]) << x << "," << y;
@@ -182,6 +188,57 @@ TEST(PixelLoops, CanvasShowsThePaletteColourOfEveryCellsHeat) {
     EXPECT_TRUE(hot || step > 0) << "the first step has cells past saturation";
   }
   releaseParticles(system);
+  scriptReset();
+}
+
+// A step that clears only what the last one coloured, and a draw of only those rows, or neither
+// while no burst is live, must leave what the full pass leaves: the same grid, canvas and
+// sprite layer, frame after frame, as bursts start, spread, burn out and start again.
+TEST(PixelLoops, IdleParticlesAreWhatTheFullPassLeaves) {
+  scriptReset();
+  const std::vector<uint32_t> palette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F,
+                                         0xFFF26522, 0xFFFBAF5D, 0xFFFFF799, 0xFFFFFFFF};
+  CParticleSystem fast, full;
+  for (CParticleSystem* s : {&fast, &full}) {
+    createCanvases(*s);
+    setPalette(*s, palette);
+  }
+  PlatImage* fastLayer = platCreateImage(176, 240, kMagenta);
+  PlatImage* fullLayer = platCreateImage(176, 240, kMagenta);
+  int32_t skipped = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    // Bursts overlapping in time, far apart and close, large and small, near the edges.
+    const bool starts = frame == 3 || frame == 4 || frame == 9 || frame == 150 || frame == 152;
+    for (CParticleSystem* s : {&fast, &full}) {
+      platSeedRandom(1000.0 + frame);
+      if (starts) {
+        burst(*s, 10 + (frame * 53) % 220, 8 + (frame * 37) % 280, frame == 150 ? 0.5f : 4.0f,
+              frame == 9 ? 125.0f : -20.0f);
+      }
+      if (s == &full) {  // the full pass, every time
+        s->dirtyFirst = 0;
+        s->dirtyEnd = s->heat.size();
+      }
+      stepParticles(*s, 0.05);
+    }
+    skipped += fast.dirtyFirst >= fast.dirtyEnd ? 1 : 0;
+    ASSERT_EQ(fast.heat, full.heat) << "frame " << frame;
+    ASSERT_EQ(pixelsOf(fast.canvas), pixelsOf(full.canvas)) << "frame " << frame;
+    ASSERT_EQ(fast.bursts.size(), full.bursts.size());
+    platFillBox(fastLayer, 0, 0, 175, 239, 0xFF102030);
+    platFillBox(fullLayer, 0, 0, 175, 239, 0xFF102030);
+    drawParticles(fast, fastLayer);
+    full.dirtyFirst = 0;
+    full.dirtyEnd = full.heat.size();
+    drawParticles(full, fullLayer);
+    ASSERT_EQ(pixelsOf(fastLayer), pixelsOf(fullLayer)) << "frame " << frame;
+  }
+  EXPECT_GT(skipped, 50) << "the bursts burn out, and the idle frames are passed over";
+  EXPECT_LT(skipped, 230) << "while a burst is live its frames are drawn";
+  platDestroyImage(fastLayer);
+  platDestroyImage(fullLayer);
+  releaseParticles(fast);
+  releaseParticles(full);
   scriptReset();
 }
 

@@ -142,12 +142,14 @@ TEST(Screen, ScaleFourShowsTheQuadLayerOtherScalesTheDoubledOne) {
   struct {
     int32_t scale;
     int32_t block;  // window pixels per playfield pixel actually shown
-  } const cases[] = {{4, 4}, {3, 2}, {1, 2}, {5, 2}};
+    int32_t cell;   // what the window is told of it: a larger window may enlarge by cells
+  } const cases[] = {{2, 2, 2}, {4, 4, 4}, {3, 2, 1}, {1, 2, 1}, {5, 2, 1}};
   for (const auto& c : cases) {
     scriptReset();
     OpenScreen s(c.scale, 0);
     EXPECT_EQ(scriptWindowWidth(), 176 * c.scale);
     EXPECT_EQ(scriptWindowHeight(), 240 * c.scale);
+    EXPECT_EQ(scriptPictureCell(), c.cell) << c.scale;
     platFillBox(s.screen.mainLayer, 0, 0, 175, 239, 0xFF0000FF);
     set(s.screen.mainLayer, 1, 1, 0xFFFFFFFF);
     presentFrame(s.screen);
@@ -166,6 +168,7 @@ TEST(Screen, ScaleFourShowsTheQuadLayerOtherScalesTheDoubledOne) {
 
 TEST(Screen, FullscreenShowsThePictureAtItsOffsets) {
   OpenScreen s(2, -1);
+  EXPECT_EQ(scriptPictureCell(), 1) << "the picture is not on a grid of cells in the window";
   platFillBox(s.screen.mainLayer, 0, 0, 175, 239, 0xFF00FF00);
   presentFrame(s.screen);
   EXPECT_EQ(scriptWindowPixel(143, 0), 0xFF000000u);

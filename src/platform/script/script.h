@@ -62,3 +62,5 @@ const std::string& scriptWindowTitle();
 const PlatImage* scriptWindow();
 uint32_t scriptWindowPixel(int32_t x, int32_t y);
 bool scriptCursorVisible();
+// What the screen last told the window of its picture's cells (1 for a new window).
+int32_t scriptPictureCell();

@@ -25,6 +25,7 @@ struct ScriptState {
   bool fullscreen = false;
   std::string title;
   bool cursorVisible = true;
+  int32_t pictureCell = 1;
 
   ScriptState() { prngSeed(prng, 1.0); }
 };
@@ -125,6 +126,9 @@ uint32_t scriptWindowPixel(int32_t x, int32_t y) {
 bool scriptCursorVisible() {
   return state().cursorVisible;
 }
+int32_t scriptPictureCell() {
+  return state().pictureCell;
+}
 
 // --- the platform ---------------------------------------------------------------------------
 
@@ -137,6 +141,7 @@ int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   s.window = platCreateImage(width, height, 0xFF000000);
   if (!s.window) return 0;
   s.fullscreen = fullscreen != 0;
+  s.pictureCell = 1;
   ++s.windowOpens;
   return -1;
 }
@@ -148,6 +153,9 @@ void platCloseWindow() {
 
 void platSetWindowTitle(const char* title) {
   state().title = title ? title : "";
+}
+void platSetPictureCell(int32_t pixels) {
+  state().pictureCell = pixels;
 }
 PlatImage* platLockWindow() {
   return state().window;

@@ -1,4 +1,4 @@
-#include "gfx/quit_watch_sdl.h"
+#include "platform/sdl/quit_watch.h"
 
 #include <SDL.h>
 #include <fcntl.h>

@@ -1,0 +1,79 @@
+// The SDL2 platform's start and exit, clock, sleep and random numbers.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "base/load_pulse.h"
+#include "gfx/prng.h"
+#include "platform/sdl/quit_watch.h"
+#include "platform/sdl/state.h"
+
+namespace {
+
+Prng& prng() {
+  static Prng p;
+  return p;
+}
+
+}  // namespace
+
+sdlplat::Video& sdlplat::video() {
+  static Video v;
+  return v;
+}
+
+using namespace sdlplat;
+
+void platInit(int, char**) {
+  Video& v = video();
+  prngSeed(prng(), 1.0);
+  platTimer();  // starts the clock
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "video failed to start: %s\n", SDL_GetError());
+    return;
+  }
+  v.on = true;
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  quitWatchStart();
+  setLoadPulse(pulseDuringLoad);
+}
+
+void platExit() {
+  Video& v = video();
+  destroyWindow();
+  closePads();
+  closeBeep();
+  if (v.on) SDL_Quit();
+  v.on = false;
+}
+
+double platTimer() {
+  // Starts at 1 s, so that no reading is ever 0.
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return 1.0 + std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void platSleep(int32_t milliseconds) {
+  const double deadline = platTimer() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
+  pumpEvents();
+  while (true) {
+    const double left = deadline - platTimer();
+    if (left <= 0) break;
+    if (video().on && left >= 0.002) {
+      // Input keeps arriving and is read as it comes, but nothing ends the sleep early. A wait
+      // that ends without an event leaves nothing to read.
+      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000) - 1)) pumpEvents();
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+  }
+}
+
+double platRandom() {
+  return prngNext(prng());
+}
+
+void platSeedRandom(double seed) {
+  prngSeed(prng(), seed);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What the parts of the SDL2 platform share: the video state and the few calls one part makes
+// into another. Only the files in this folder include it.
+//
+// video.cpp owns the window and its presentation, input.cpp the events, keys, mouse and pads,
+// beep.cpp the beep's own audio device, runtime.cpp start, exit, time and chance.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "gfx/platform.h"
+
+namespace sdlplat {
+
+struct Video {
+  bool on = false;  // SDL's video started in platInit
+  SDL_Window* window = nullptr;
+  // The picture, at the size the game asked for: what platLockWindow hands out and the console
+  // writes into. Its pixels reach the display in one copy, enlarged on the way.
+  PlatImage* frame = nullptr;
+  int32_t cell = 1;           // picture pixels per pixel of the game's drawing (platSetPictureCell)
+  bool sizeChanged = true;    // the window's size changed since the borders were last cleared
+  bool cursorVisible = true;  // platShowMouse; a new window starts with it
+};
+
+// Where the picture stands in a window of width x height: enlarged by whole factors of its cells
+// (factor / cell per picture pixel), centred. The offsets are negative when even one cell per
+// window pixel does not fit, and the picture is then cut at the window's edges.
+struct Layout {
+  int32_t factor = 1;  // window pixels per cell
+  int32_t x = 0, y = 0;
+  int32_t width = 0, height = 0;
+};
+Layout layoutFor(const Video& v, int32_t windowWidth, int32_t windowHeight);
+
+Video& video();
+
+// video.cpp. Shows the picture; `whole` sends the whole window to the display, not only the
+// picture (after an expose, when the display lost it). Does nothing without a window.
+void present(bool whole = false);
+// F11: fullscreen on the window's display and back to the picture's size.
+void toggleFullscreen();
+// Closes the window, if one is open; platExit and platOpenWindow call it.
+void destroyWindow();
+
+// input.cpp. Reads every waiting event; platSleep and the window calls keep input flowing with
+// it. Does nothing before video started.
+void pumpEvents();
+// Key reads come many to a frame, and a picture with them; one pump per millisecond keeps them
+// cheap and fresh.
+void pumpIfStale();
+// platExit: the pads go before SDL does.
+void closePads();
+// Beaten by long loads (base/load_pulse.h): a quit request seen while one runs ends the process
+// at once, as no frame is there to take it.
+void pulseDuringLoad();
+
+// beep.cpp. platExit: the beep's device goes before SDL does.
+void closeBeep();
+
+}  // namespace sdlplat

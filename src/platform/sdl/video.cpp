@@ -1,0 +1,358 @@
+// The SDL2 platform's window: the picture copied straight into the window's own framebuffer
+// (SDL's window surface, plain memory shared with the X server), or drawn there by the game
+// when the window is the picture's size, and the console lines drawn into it.
+//
+// The picture keeps the size the game opened; the window around it may be resized, maximised or
+// made fullscreen (F11), and the picture is then enlarged by the largest whole factor of its
+// cells that fits (the game's playfield pixels: 3x of them in 1024 x 768), centred on black,
+// nearest. No renderer and no texture: the enlargement is the one copy a picture takes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/colours.h"
+#include "platform/sdl/state.h"
+
+namespace sdlplat {
+
+namespace {
+
+struct Window {
+  bool desktopFullscreen = false;     // F11
+  bool borderlessFullscreen = false;  // ... done without a window manager
+  std::string title;
+  int32_t consoleRow = 0;
+  // The enlargement of the last size: window column x shows picture column columns[x].
+  Layout layout;
+  std::vector<int32_t> columns;
+  SDL_Surface* surface = nullptr;  // the one the layout was made for, and its size
+  int32_t surfaceWidth = 0, surfaceHeight = 0;
+  // At one window pixel per picture pixel the window surface can be the picture itself: the
+  // game then draws straight into the display's memory, and the frame waits unused until the
+  // size changes. `inSurface` is the frame's size over the surface's pixels.
+  bool surfaceFitsPicture = false;
+  bool pictureInSurface = false;
+  PlatImage inSurface;
+  // Where the display's format is not 0x00RRGGBB in 32 bits: the window's pixels in ours, then
+  // converted by SDL. Never used on an X server of 24 or 32 bits.
+  std::vector<uint32_t> staging;
+};
+
+Window& win() {
+  static Window w;
+  return w;
+}
+
+// The picture into the window's pixels (rows of `pitch` bytes) at the layout, cut at the
+// window's edges. A window row that shows the same picture row as the one above it is a copy of
+// that one; at one window pixel per picture pixel rows are copied whole.
+void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
+                 const std::vector<int32_t>& columns, int32_t windowWidth, int32_t windowHeight,
+                 uint8_t* target, size_t pitch) {
+  const int32_t x0 = std::max(0, -layout.x), x1 = std::min(layout.width, windowWidth - layout.x);
+  const int32_t y0 = std::max(0, -layout.y), y1 = std::min(layout.height, windowHeight - layout.y);
+  if (x0 >= x1 || y0 >= y1) return;
+  const size_t n = static_cast<size_t>(x1 - x0);
+  const bool plain = layout.factor == cell;
+  const uint32_t* lastSource = nullptr;
+  uint32_t* lastRow = nullptr;
+  for (int32_t y = y0; y < y1; ++y) {
+    const uint32_t* source =
+        picture.pixels + static_cast<size_t>(y * cell / layout.factor) * picture.width;
+    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(layout.y + y) * pitch) +
+                layout.x + x0;
+    if (source == lastSource) {
+      std::memcpy(row, lastRow, n * sizeof(uint32_t));
+    } else if (plain) {
+      std::memcpy(row, source + x0, n * sizeof(uint32_t));
+    } else {
+      const int32_t* column = columns.data() + x0;
+      for (size_t x = 0; x < n; ++x) row[x] = source[column[x]];
+    }
+    lastSource = source;
+    lastRow = row;
+  }
+}
+
+size_t pictureBytes(const PlatImage& picture) {
+  return static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) *
+         sizeof(uint32_t);
+}
+
+// The picture back from the window surface into the frame, before the surface goes.
+void keepPicture() {
+  Window& w = win();
+  if (!w.pictureInSurface) return;
+  std::memcpy(video().frame->pixels, w.inSurface.pixels, pictureBytes(*video().frame));
+  w.pictureInSurface = false;
+}
+
+// Called before SDL is asked for the window surface: once the window's size has changed, the
+// next ask frees the old surface, so a picture in it is kept first.
+void watchSize() {
+  Video& v = video();
+  Window& w = win();
+  if (!w.pictureInSurface) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(v.window, &width, &height);
+  if (v.sizeChanged || width != w.surfaceWidth || height != w.surfaceHeight) keepPicture();
+}
+
+// Where the game draws the picture: the window surface when it fits, else the frame.
+PlatImage* picture() {
+  Video& v = video();
+  Window& w = win();
+  if (!v.frame) return nullptr;
+  watchSize();
+  if (v.sizeChanged || !w.surfaceFitsPicture) {
+    keepPicture();
+    return v.frame;
+  }
+  if (!w.pictureInSurface) {
+    std::memcpy(w.surface->pixels, v.frame->pixels, pictureBytes(*v.frame));
+    w.inSurface =
+        PlatImage{v.frame->width, v.frame->height, static_cast<uint32_t*>(w.surface->pixels)};
+    w.pictureInSurface = true;
+  }
+  return &w.inSurface;
+}
+
+// Under X without a window manager nobody acts on SDL's fullscreen request and the picture
+// breaks; a window the manager has not framed shows there is none. Elsewhere SDL's own
+// fullscreen is the right one (Wayland, for one, lets no window place itself).
+bool windowManagerPresent(SDL_Window* window) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0) return true;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return true;
+  return top || left || bottom || right;
+}
+
+void setDesktopFullscreen(bool on) {
+  Video& v = video();
+  Window& w = win();
+  if (!v.window || on == w.desktopFullscreen) return;
+  keepPicture();  // the surface goes with the size
+  if (on) {
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(v.window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    w.borderlessFullscreen = !windowManagerPresent(v.window);
+    if (w.borderlessFullscreen) {
+      // A bare window over the whole display does the same.
+      SDL_SetWindowBordered(v.window, SDL_FALSE);
+      SDL_SetWindowPosition(v.window, bounds.x, bounds.y);
+      SDL_SetWindowSize(v.window, bounds.w, bounds.h);
+    } else if (SDL_SetWindowFullscreen(v.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      return;
+    }
+  } else {
+    if (w.borderlessFullscreen) {
+      SDL_SetWindowBordered(v.window, SDL_TRUE);
+    } else {
+      SDL_SetWindowFullscreen(v.window, 0);
+    }
+    SDL_SetWindowSize(v.window, v.frame->width, v.frame->height);
+    SDL_SetWindowPosition(v.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  w.desktopFullscreen = on;
+  present();
+}
+
+}  // namespace
+
+Layout layoutFor(const Video& v, int32_t windowWidth, int32_t windowHeight) {
+  Layout l;
+  if (!v.frame) return l;
+  const int32_t cell = v.cell;
+  const int32_t cellsWide = v.frame->width / cell, cellsHigh = v.frame->height / cell;
+  l.factor = std::max(1, std::min(windowWidth / cellsWide, windowHeight / cellsHigh));
+  l.width = cellsWide * l.factor;
+  l.height = cellsHigh * l.factor;
+  l.x = (windowWidth - l.width) / 2;
+  l.y = (windowHeight - l.height) / 2;
+  return l;
+}
+
+void present(bool whole) {
+  Video& v = video();
+  Window& w = win();
+  if (!v.window || !v.frame) return;
+  watchSize();
+  SDL_Surface* surface = SDL_GetWindowSurface(v.window);
+  if (!surface) return;
+  const SDL_PixelFormat* f = surface->format;
+  const bool direct =
+      f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+  const size_t windowPixels = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
+  if (surface != w.surface || surface->w != w.surfaceWidth || surface->h != w.surfaceHeight ||
+      (!direct && w.staging.size() != windowPixels)) {
+    v.sizeChanged = true;
+  }
+  if (v.sizeChanged) {
+    w.surface = surface;
+    w.surfaceWidth = surface->w;
+    w.surfaceHeight = surface->h;
+    w.layout = layoutFor(v, surface->w, surface->h);
+    w.columns.resize(static_cast<size_t>(w.layout.width));
+    for (int32_t x = 0; x < w.layout.width; ++x) {
+      w.columns[static_cast<size_t>(x)] = x * v.cell / w.layout.factor;
+    }
+    if (direct) {
+      std::vector<uint32_t>().swap(w.staging);
+      SDL_FillRect(surface, nullptr, 0);  // the borders, once for this size
+    } else {
+      w.staging.assign(windowPixels, kBlack);
+    }
+    w.surfaceFitsPicture = direct && !SDL_MUSTLOCK(surface) && w.layout.factor == v.cell &&
+                           surface->w == v.frame->width && surface->h == v.frame->height &&
+                           static_cast<size_t>(surface->pitch) == v.frame->width * sizeof(uint32_t);
+    w.pictureInSurface = false;
+    v.sizeChanged = false;
+    whole = true;
+  }
+  if (w.pictureInSurface) {
+    SDL_UpdateWindowSurface(v.window);  // it is the picture, whole
+    return;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  uint8_t* target = direct ? static_cast<uint8_t*>(surface->pixels)
+                           : reinterpret_cast<uint8_t*>(w.staging.data());
+  const size_t pitch = direct ? static_cast<size_t>(surface->pitch)
+                              : static_cast<size_t>(surface->w) * sizeof(uint32_t);
+  showPicture(*v.frame, v.cell, w.layout, w.columns, surface->w, surface->h, target, pitch);
+  if (!direct) {
+    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.staging.data(),
+                      surface->w * 4, f->format, surface->pixels, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  // Only the picture goes to the display, unless it lost the borders too.
+  const SDL_Rect shown = {std::max(0, w.layout.x), std::max(0, w.layout.y),
+                          std::min(w.layout.width, surface->w),
+                          std::min(w.layout.height, surface->h)};
+  if (whole) {
+    SDL_UpdateWindowSurface(v.window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(v.window, &shown, 1);
+  }
+}
+
+void toggleFullscreen() {
+  setDesktopFullscreen(!win().desktopFullscreen);
+}
+
+void destroyWindow() {
+  Video& v = video();
+  if (v.window) SDL_DestroyWindow(v.window);
+  platDestroyImage(v.frame);
+  v.window = nullptr;
+  v.frame = nullptr;
+  v.sizeChanged = true;
+  win().surface = nullptr;
+  win().surfaceFitsPicture = false;
+  win().pictureInSurface = false;
+  win().desktopFullscreen = false;
+  win().borderlessFullscreen = false;
+}
+
+}  // namespace sdlplat
+
+using namespace sdlplat;
+
+int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
+  Video& v = video();
+  Window& w = win();
+  destroyWindow();
+  if (!v.on || width <= 0 || height <= 0) return 0;
+
+  // X's own framebuffer (shared memory): SDL would otherwise put a window surface on GL, which
+  // in software costs a core and a hundred megabytes here. Other drivers (Wayland, KMS) have no
+  // framebuffer of their own and need SDL's texture behind the surface.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+  v.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, flags);
+  if (!v.window && fullscreen) {
+    v.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  if (v.window && SDL_GetWindowSurface(v.window)) v.frame = platCreateImage(width, height, kBlack);
+  if (!v.frame) {
+    std::fprintf(stderr, "window failed to open: %s\n", SDL_GetError());
+    destroyWindow();
+    return 0;
+  }
+  SDL_SetWindowMinimumSize(v.window, width, height);
+  // Windowed, the game asks for priority: the new window comes to the front with the focus.
+  if (!fullscreen) SDL_RaiseWindow(v.window);
+  w.desktopFullscreen = fullscreen != 0;  // so F11 leaves it for a window
+  SDL_ShowCursor(v.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+  w.consoleRow = 0;
+  v.cell = 1;
+  v.sizeChanged = true;
+  present();
+  pumpEvents();
+  return -1;
+}
+
+void platCloseWindow() {
+  destroyWindow();
+  pumpEvents();
+}
+
+void platSetWindowTitle(const char* title) {
+  Window& w = win();
+  w.title = title ? title : "";
+  if (video().window) SDL_SetWindowTitle(video().window, w.title.c_str());
+}
+
+void platSetPictureCell(int32_t pixels) {
+  Video& v = video();
+  const int32_t cell =
+      pixels > 1 && v.frame && v.frame->width % pixels == 0 && v.frame->height % pixels == 0
+          ? pixels
+          : 1;
+  if (cell == v.cell) return;
+  v.cell = cell;
+  v.sizeChanged = true;
+}
+
+PlatImage* platLockWindow() {
+  return picture();
+}
+
+void platUnlockWindow() {
+  present();
+  pumpIfStale();
+}
+
+void platPrintLine(const char* text) {
+  Window& w = win();
+  const std::string line = text ? text : "";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  PlatImage* f = picture();
+  if (!f) return;
+  // Like a console: one row of 8 pixels per line, wrapped at the window's edge, scrolling up
+  // when the bottom is reached.
+  const int32_t rows = f->height / 8, columns = f->width / 8;
+  if (rows <= 0 || columns <= 0) return;
+  size_t start = 0;
+  do {
+    if (w.consoleRow >= rows) {
+      const size_t rowPixels = static_cast<size_t>(f->width) * 8;
+      const size_t total = static_cast<size_t>(f->width) * f->height;
+      std::memmove(f->pixels, f->pixels + rowPixels, (total - rowPixels) * sizeof(uint32_t));
+      w.consoleRow = rows - 1;
+    }
+    const int32_t y = w.consoleRow * 8;
+    platFillBox(f, 0, y, f->width - 1, y + 7, kBlack);
+    platDrawText(f, 0, y, line.substr(start, static_cast<size_t>(columns)).c_str());
+    ++w.consoleRow;
+    start += static_cast<size_t>(columns);
+  } while (start < line.size());
+  present();
+  pumpEvents();
+}
