@@ -46,7 +46,12 @@ void BM_ParseLevelTerrain(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseLevelTerrain)->Unit(benchmark::kMillisecond);
 
+// A frame of terrain with the shipped level's grid (11 x 900) and with the widest grid a map may
+// have (one row of the largest cell count): the two must cost the same, only what is on screen
+// being drawn.
 void BM_DrawMapFrame(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  const auto height = static_cast<int32_t>(state.range(1));
   game.screen.mainLayer = platCreateImage(176, 240, 0xFF000000);
   CSpriteSheet sheet;
   sheet.frameWidthShift = 4;
@@ -54,11 +59,15 @@ void BM_DrawMapFrame(benchmark::State& state) {
   sheet.imageWidth = 128;
   sheet.imageHeight = 128;
   sheet.image = platCreateImage(128, 128, 0xFF336699);
-  CMap* map = newMap(11, 900, &sheet);
+  CMap* map = newMap(width, height, &sheet);
+  if (!map) {
+    state.SkipWithError("no such map");
+    return;
+  }
   for (size_t k = 0; k < map->cells.size(); ++k) {
     map->cells[k] = IntPair(static_cast<int32_t>(k % 8), static_cast<int32_t>(k / 8 % 8));
   }
-  map->scroll = 1234.5;
+  map->scroll = height > 15 ? 1234.5 : 0.0;
   for (auto _ : state) {
     drawMap(map);
     benchmark::ClobberMemory();
@@ -68,7 +77,10 @@ void BM_DrawMapFrame(benchmark::State& state) {
   platDestroyImage(game.screen.mainLayer);
   game.screen.mainLayer = nullptr;
 }
-BENCHMARK(BM_DrawMapFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawMapFrame)
+    ->Args({11, 900})
+    ->Args({static_cast<int32_t>(kMaxMapCells), 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -86,9 +86,10 @@ const CAttackWord* findAttackWord(const CPrototypeNode* table, const std::string
 }
 
 int32_t linkAttackWordEnemies(CPrototypeNode* words, const CPrototypeNode* enemies) {
+  const CPrototypeIndex index = indexPrototypes(enemies);
   for (CPrototypeNode* node = words; node; node = node->next) {
     auto* word = static_cast<CAttackWord*>(node->record);
-    word->enemyPrototype = findEnemyPrototype(enemies, word->enemyPrototypeName);
+    word->enemyPrototype = static_cast<const CEnemy*>(findIndexed(index, word->enemyPrototypeName));
   }
   return -1;
 }

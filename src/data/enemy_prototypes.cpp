@@ -125,9 +125,10 @@ const CEnemy* findEnemyPrototype(const CPrototypeNode* table, const std::string&
 }
 
 int32_t linkEnemyWeapons(CPrototypeNode* enemies, const CPrototypeNode* weapons) {
+  const CPrototypeIndex index = indexPrototypes(weapons);
   for (CPrototypeNode* node = enemies; node; node = node->next) {
     auto* enemy = static_cast<CEnemy*>(node->record);
-    enemy->weaponPrototype = findWeaponPrototype(weapons, enemy->weaponName);
+    enemy->weaponPrototype = static_cast<const CWeapon*>(findIndexed(index, enemy->weaponName));
   }
   return -1;
 }

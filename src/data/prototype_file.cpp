@@ -1,10 +1,14 @@
 #include "data/prototype_file.h"
 
+#include <new>
 #include <vector>
 
+#include "base/load_pulse.h"
+#include "base/plain_name.h"
 #include "data/class_registry.h"
 #include "data/field_list.h"
 #include "data/text_file.h"
+#include "gfx/platform.h"
 
 namespace {
 
@@ -14,15 +18,8 @@ void skipByteOrderMark(std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
 }
 
-}  // namespace
-
-int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const std::string& tag,
-                          const CRecordClass& recordClass, const CRowObserver* observer) {
-  if (table) clearPrototypeTable(table);
-
-  std::string bytes;
-  if (!readFileBytes("Data/" + name + ".txt", bytes)) return 0;
-  skipByteOrderMark(bytes);
+int32_t readRows(CPrototypeNode*& table, const std::string& bytes, const std::string& tag,
+                 const CRecordClass& recordClass, const CRowObserver* observer) {
   const std::vector<std::string> lines = splitLines(bytes);
 
   auto tell = [observer](size_t index, CRowOutcome outcome, const CFieldList& fields,
@@ -33,7 +30,9 @@ int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const
 
   CFieldList header = splitFields(lines.empty() ? std::string() : lines[0], "\t");
   tell(0, kRowHeader, header, nullptr);
+  CPrototypeNode* last = nullptr;
   for (size_t i = 1; i < lines.size(); ++i) {
+    loadPulse();
     const std::string& line = lines[i];
     if (line.empty() || line[0] != 'x') {
       if (observer) tell(i, kRowSkipped, splitFields(line, "\t"), nullptr);
@@ -42,7 +41,8 @@ int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const
     void* record = recordClass.make();
     CFieldList fields = splitFields(line, "\t");
     if (applyRow(record, header, fields, tag)) {
-      appendPrototype(table, record, recordClass.name(record), recordClass.destroy);
+      last =
+          appendPrototypeAfter(table, last, record, recordClass.name(record), recordClass.destroy);
       tell(i, kRowRead, fields, record);
     } else {
       recordClass.destroy(record);
@@ -52,4 +52,31 @@ int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const
   }
   freeFields(header);
   return -1;
+}
+
+}  // namespace
+
+int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const std::string& tag,
+                          const CRecordClass& recordClass, const CRowObserver* observer) {
+  if (table) clearPrototypeTable(table);
+
+  const std::string fileName = "Data/" + name + ".txt";
+  std::string bytes;
+  CFileReadError why = kReadDone;
+  if (!readFileBytes(fileName, bytes, kDataFileCap, &why)) {
+    // A missing table is the game's to notice; one that is there but refused says why.
+    if (why == kReadTooLarge || why == kReadFailed) {
+      platPrintLine((escapedText(fileName) + ": " + fileReadReason(why, kDataFileCap)).c_str());
+    }
+    return 0;
+  }
+  skipByteOrderMark(bytes);
+  try {
+    return readRows(table, bytes, tag, recordClass, observer);
+  } catch (const std::bad_alloc&) {
+    // The rows read so far may hold half a record's fields: none of it is kept.
+    clearPrototypeTable(table);
+    platPrintLine((escapedText(fileName) + ": out of memory").c_str());
+    return 0;
+  }
 }

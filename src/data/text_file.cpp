@@ -1,22 +1,10 @@
 #include "data/text_file.h"
 
-#include <cstdio>
-
-int32_t readFileBytes(const std::string& fileName, std::string& bytes) {
-  bytes.clear();
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) return 0;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  // A folder opens but cannot be read: that is no file either.
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    bytes.clear();
-    return 0;
-  }
-  return -1;
+int32_t readFileBytes(const std::string& fileName, std::string& bytes, int64_t cap,
+                      CFileReadError* why) {
+  const CFileReadError error = readRegularFile(fileName, cap, bytes);
+  if (why) *why = error;
+  return error == kReadDone ? -1 : 0;
 }
 
 std::vector<std::string> splitLines(const std::string& bytes) {

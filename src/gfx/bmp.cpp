@@ -3,10 +3,10 @@
 #include "gfx/bmp.h"
 
 #include <bit>
-#include <cstdio>
 #include <utility>
 
 #include "base/bytes.h"
+#include "base/regular_file.h"
 #include "gfx/platform.h"
 
 namespace {
@@ -272,23 +272,8 @@ int32_t decodeBmp(const uint8_t* data, size_t size, BmpPixels& out) {
 
 int32_t platLoadBmp(const char* fileName, PlatImage* image) {
   if (!fileName || !image || !image->pixels) return 0;
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (!file) return 0;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  bool tooBig = false;
-  while (true) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    if (got == 0) break;
-    if (bytes.size() + got > kMaxFileSize) {
-      tooBig = true;
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  const bool readFailed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (tooBig || readFailed) return 0;
+  if (readRegularFile(fileName, static_cast<int64_t>(kMaxFileSize), bytes) != kReadDone) return 0;
 
   BmpPixels bitmap;
   if (!decodeBmp(bytes.data(), bytes.size(), bitmap)) return 0;

@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-// Largest accepted bitmap: per side and in total (64 MB of pixels).
+#include "base/content_budget.h"
+
+// Largest accepted bitmap: per side, and in total the pixels of the largest sprite sheet (16 MB),
+// so that a small run-length file cannot make the decoder reserve more than a sheet may hold.
 constexpr int32_t kBmpMaxSide = 16384;
-constexpr int64_t kBmpMaxPixels = int64_t{1} << 24;
+constexpr int64_t kBmpMaxPixels = kSheetMaxPixels;
 
 struct BmpPixels {
   int32_t width = 0;

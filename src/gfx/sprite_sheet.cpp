@@ -5,45 +5,59 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <vector>
 
+#include "base/content_budget.h"
+#include "base/plain_name.h"
+#include "base/regular_file.h"
 #include "gfx/blenders.h"
+#include "gfx/bmp.h"
 #include "gfx/screen.h"
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000;
-// Far above any sheet the game draws; a header asking for more is broken, not a picture.
-constexpr int64_t kMaxSheetSide = 16384;
-constexpr int64_t kMaxSheetPixels = int64_t{4096} * 4096;
-
-int32_t readLe32(const unsigned char* b) {
-  return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
-                              uint32_t{b[3]} << 24);
+// Why a sheet was refused, for the line that reports it; none for a plain failed load.
+std::string why(CFileReadError error) {
+  return error == kReadTooLarge ? "(" + fileReadReason(error, kBmpFileCap) + ")" : "";
 }
 
-// Width and height from the bitmap information header; false when the file has none.
-bool readBitmapSize(const std::string& path, int32_t& width, int32_t& height) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  unsigned char header[26];
-  const bool complete = std::fread(header, 1, sizeof header, file) == sizeof header;
-  std::fclose(file);
-  if (!complete) return false;
-  width = readLe32(header + 18);
-  height = readLe32(header + 22);
-  return true;
-}
-
-// Bitmaps stored top-down give their height negated; the pixels are as many rows either way.
-bool usableSize(int32_t width, int32_t height, int64_t& rows) {
-  rows = height < 0 ? -int64_t{height} : int64_t{height};
-  return width > 0 && rows > 0 && width <= kMaxSheetSide && rows <= kMaxSheetSide &&
-         width * rows <= kMaxSheetPixels;
-}
-
-void failedToLoad(const std::string& name) {
-  platPrintLine((name + " failed to load! ").c_str());
+void failedToLoad(const std::string& name, const std::string& reason = std::string()) {
+  platPrintLine((escapedText(name) + " failed to load! " + reason).c_str());
   platSleep(500);
+}
+
+// The sheet's pixels and size from the decoder, the file read once. A file that is missing, no
+// regular file, too large, or no bitmap the decoder takes whole (pixels missing or cut short,
+// PNG or JPEG inside, a depth it lacks) gives no sheet at all: the same as a missing file.
+PlatImage* decodeSheet(const std::string& name, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  const CFileReadError error = readRegularFile(path, kBmpFileCap, bytes);
+  if (error != kReadDone) {
+    failedToLoad(name, why(error));
+    return nullptr;
+  }
+  BmpPixels bitmap;
+  if (!decodeBmp(bytes.data(), bytes.size(), bitmap)) {
+    failedToLoad(name);
+    return nullptr;
+  }
+  bytes = {};
+  // The decoder takes no more pixels than a sheet may have (kBmpMaxPixels).
+  const int64_t pixels = int64_t{bitmap.width} * bitmap.height;
+  if (!contentReserve(pixels * 4)) {
+    failedToLoad(name, "(the " + std::to_string(kContentBudgetBytes / kMegabyte) +
+                           " MB content budget is used up)");
+    return nullptr;
+  }
+  PlatImage* image = platCreateImage(bitmap.width, bitmap.height, 0);
+  if (!image) {
+    contentRelease(pixels * 4);
+    failedToLoad(name, "(out of memory)");
+    return nullptr;
+  }
+  std::copy(bitmap.pixels.begin(), bitmap.pixels.end(), image->pixels);
+  return image;
 }
 
 int64_t frameSide(int32_t shift) {
@@ -84,22 +98,21 @@ CSpriteSheet* loadSheet(CScreen& screen, const std::string& name, int32_t frameW
     if (screen.images[i].name == name) return screen.images[i].sheet;
   }
 
-  const std::string path = "Graphics/" + name + ".bmp";
-  int32_t width = 0, height = 0;
-  int64_t rows = 0;
-  if (!readBitmapSize(path, width, height) || !usableSize(width, height, rows)) {
+  if (!isPlainName(name)) {
     failedToLoad(name);
     return nullptr;
   }
-  PlatImage* image = platCreateImage(width, static_cast<int32_t>(rows), kBlack);
-  if (!image) {
-    failedToLoad(name);
-    return nullptr;
+  PlatImage* image = nullptr;
+  try {
+    image = decodeSheet(name, "Graphics/" + name + ".bmp");
+  } catch (const std::bad_alloc&) {
+    failedToLoad(name, "(out of memory)");
   }
-  // A file the decoder refuses still gives a (black) sheet of the size it claims.
-  platLoadBmp(path.c_str(), image);
+  if (!image) return nullptr;
+  const int32_t width = image->width, height = image->height;
 
-  auto* sheet = new CSpriteSheet{frameWidthShift, frameHeightShift, width, height, image};
+  auto* sheet = new CSpriteSheet{frameWidthShift, frameHeightShift,           width, height,
+                                 image,           int64_t{width} * height * 4};
   // A store that was never opened starts with its first slots here.
   if (screen.imageCapacity <= screen.imageCount) {
     screen.imageCapacity = screen.imageCount + 16;
@@ -119,6 +132,7 @@ void releaseSheets(CScreen& screen) {
   for (size_t i = 0; i <= last && i < screen.images.size(); ++i) {
     CImageEntry& entry = screen.images[i];
     if (entry.sheet) {
+      contentRelease(entry.sheet->budgetBytes);
       platDestroyImage(entry.sheet->image);
       delete entry.sheet;
     }

@@ -19,6 +19,7 @@ struct CSpriteSheet {
   int32_t imageWidth = 0;        // as read from the file
   int32_t imageHeight = 0;
   PlatImage* image = nullptr;
+  int64_t budgetBytes = 0;  // taken from the content budget for the image, given back with it
 };
 
 struct CImageEntry {

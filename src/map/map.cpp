@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/load_pulse.h"
 #include "data/text_number.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
@@ -13,6 +14,8 @@ constexpr int32_t kTileSize = 16;
 constexpr double kScrollSpeed = 60.0;  // pixels per second
 constexpr int32_t kViewHeight = 240;
 constexpr int32_t kRowsDrawn = 16;
+// The playfield is 176 pixels wide: columns from the 12th on are never seen.
+constexpr int32_t kColumnsDrawn = 11;
 
 }  // namespace
 
@@ -70,6 +73,7 @@ int32_t parseTerrain(CMap* map, const std::string& terrain) {
   std::string piece;
   for (int32_t r = map->height - 1; r >= 0; --r) {
     for (int32_t c = 0; c < map->width; ++c) {
+      loadPulse();
       at = nextTerrainNumber(terrain, at, piece);
       if (at == std::string::npos) return -1;  // the text ran out: the rest stays (0, 0)
       const int32_t tile = roundToInt(textToNumber(piece));
@@ -91,7 +95,8 @@ void drawMap(CMap* map) {
   // Floored, so d stays in 0..15 even for the negative limit of a short map.
   const int64_t d = ((s % kTileSize) + kTileSize) % kTileSize;
   const int64_t b = (s - d) / kTileSize;
-  for (int32_t c = 0; c < map->width; ++c) {
+  const int32_t columns = map->width < kColumnsDrawn ? map->width : kColumnsDrawn;
+  for (int32_t c = 0; c < columns; ++c) {
     for (int32_t j = 0; j < kRowsDrawn; ++j) {
       const int64_t row = b + j;
       if (row < 0 || row >= map->height) continue;

@@ -19,8 +19,10 @@ struct CMap {
   std::string header;
 };
 
-// Largest grid a map may have; a bigger one fails to load like a missing setting.
-constexpr int64_t kMaxMapCells = 1 << 22;
+// Largest grid a map may have: 16,777,216 cells of 8 bytes, 128 MB, half the content budget
+// (base/content_budget.h), and every cell index r * width + c well inside 32 bits. A bigger one
+// fails to load, with a line that says so.
+constexpr int64_t kMaxMapCells = int64_t{1} << 24;
 
 // Null when the size is not positive or too large.
 CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset);

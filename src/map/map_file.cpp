@@ -1,10 +1,14 @@
 #include "map/map_file.h"
 
+#include <new>
+
+#include "base/plain_name.h"
 #include "data/lower_case.h"
 #include "data/text_file.h"
 #include "data/text_number.h"
 #include "director/director.h"
 #include "game/game.h"
+#include "gfx/platform.h"
 #include "map/map.h"
 
 namespace {
@@ -53,10 +57,18 @@ std::string mapSetting(const std::vector<CMapSetting>& settings, const std::stri
   return std::string();
 }
 
-int32_t loadMap(const std::string& fileName, CMap** map) {
-  if (map) *map = nullptr;
+namespace {
+
+int32_t readMap(const std::string& fileName, CMap** map) {
   std::string bytes;
-  if (!map || !readFileBytes(fileName, bytes)) return 0;
+  CFileReadError why = kReadDone;
+  if (!map) return 0;
+  if (!readFileBytes(fileName, bytes, kMapFileCap, &why)) {
+    if (why == kReadTooLarge || why == kReadFailed) {
+      platPrintLine((escapedText(fileName) + ": " + fileReadReason(why, kMapFileCap)).c_str());
+    }
+    return 0;
+  }
   const std::vector<CMapSetting> settings = readMapSettings(bytes);
 
   for (const CMapKey& key : kMapKeys) {
@@ -66,15 +78,39 @@ int32_t loadMap(const std::string& fileName, CMap** map) {
   const int32_t height = roundToInt(textToNumber(mapSetting(settings, "map.height")));
   if (width <= 0 || height <= 0) return 0;
   // A grid this large is a broken file, not a level: refuse it before any memory is taken.
-  if (static_cast<int64_t>(width) * height > kMaxMapCells) return 0;
+  if (static_cast<int64_t>(width) * height > kMaxMapCells) {
+    platPrintLine((escapedText(fileName) + ": a map of " + std::to_string(width) + " x " +
+                   std::to_string(height) + " cells is larger than the " +
+                   std::to_string(kMaxMapCells) + " cells (128 MB) a map may have")
+                      .c_str());
+    return 0;
+  }
 
   CMap* built = buildMap(mapSetting(settings, "map.tileset"), width, height,
                          mapSetting(settings, "map.terrain"));
   if (!built) return 0;
-  setAiSettings(game.director, mapSetting(settings, "ai.difficulty"),
-                mapSetting(settings, "ai.boss"), mapSetting(settings, "ai.enemies"),
-                mapSetting(settings, "ai.words"));
-  built->header = mapSetting(settings, "header");
+  try {
+    built->header = mapSetting(settings, "header");
+    setAiSettings(game.director, mapSetting(settings, "ai.difficulty"),
+                  mapSetting(settings, "ai.boss"), mapSetting(settings, "ai.enemies"),
+                  mapSetting(settings, "ai.words"));
+  } catch (const std::bad_alloc&) {
+    destroyMap(built);
+    throw;
+  }
   *map = built;
   return -1;
+}
+
+}  // namespace
+
+int32_t loadMap(const std::string& fileName, CMap** map) {
+  if (map) *map = nullptr;
+  try {
+    return readMap(fileName, map);
+  } catch (const std::bad_alloc&) {
+    // Nothing is kept: a map already built is freed on the way out.
+    platPrintLine((escapedText(fileName) + ": out of memory").c_str());
+    return 0;
+  }
 }

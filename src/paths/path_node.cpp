@@ -1,19 +1,15 @@
 #include "paths/path_node.h"
 
+#include <new>
+#include <unordered_map>
 #include <vector>
 
+#include "base/load_pulse.h"
 #include "data/lower_case.h"
 #include "data/text_file.h"
 #include "data/text_number.h"
 
 namespace {
-
-std::string trimSpaces(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  const size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 enum PathKey : int32_t {
   kName,
@@ -77,9 +73,33 @@ void applyPathAttribute(CPathNode& node, const std::string& key, const std::stri
   }
 }
 
+namespace {
+
+bool startsWithNode(const std::string& line) {
+  if (line.size() < 4) return false;
+  for (int i = 0; i < 4; ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != "node"[i]) return false;
+  }
+  return true;
+}
+
+// line[from, to) without the spaces at both ends, lower-cased, into out.
+void trimmedLower(const std::string& line, size_t from, size_t to, std::string& out) {
+  while (from < to && line[from] == ' ') ++from;
+  while (to > from && line[to - 1] == ' ') --to;
+  out.assign(line, from, to - from);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+}  // namespace
+
 CPathLine readPathLine(const std::string& line) {
   CPathLine read;
-  if (line.size() >= 4 && lowerCase(line.substr(0, 4)) == "node") {
+  if (startsWithNode(line)) {
     read.kind = kPathNodeLine;
     return read;
   }
@@ -88,8 +108,8 @@ CPathLine readPathLine(const std::string& line) {
   // A line without "=" names no value; it is read as a comment.
   if (equals == std::string::npos) return read;
   read.kind = kPathAttributeLine;
-  read.key = lowerCase(trimSpaces(line.substr(1, equals - 1)));
-  read.uncut = lowerCase(trimSpaces(line.substr(equals + 1)));
+  trimmedLower(line, 1, equals, read.key);
+  trimmedLower(line, equals + 1, line.size(), read.uncut);
   read.value = read.uncut;
   const size_t comment = read.value.find("//");
   if (comment != std::string::npos) read.value.erase(comment);
@@ -98,14 +118,24 @@ CPathLine readPathLine(const std::string& line) {
 
 CPathNode* loadPath(const std::string& name) {
   std::string bytes;
-  if (!readFileBytes("Path/" + name + ".path", bytes)) return nullptr;
+  if (!readFileBytes("Path/" + name + ".path", bytes, kPathFileCap)) return nullptr;
   return parsePath(bytes);
 }
 
-CPathNode* parsePath(const std::string& text) {
-  CPathNode* first = nullptr;
+namespace {
+
+CPathNode* readNodes(const std::string& text, CPathNode*& first) {
   CPathNode* last = nullptr;
-  for (const std::string& line : splitLines(text)) {
+  std::string line;
+  // Line by line as splitLines cuts them, without holding them all at once.
+  for (size_t start = 0; start < text.size();) {
+    loadPulse();
+    size_t feed = text.find('\n', start);
+    if (feed == std::string::npos) feed = text.size();
+    size_t end = feed;
+    if (end > start && feed < text.size() && text[end - 1] == '\r') --end;
+    line.assign(text, start, end - start);
+    start = feed + 1;
     const CPathLine read = readPathLine(line);
     if (read.kind == kPathNodeLine) {
       auto* node = new CPathNode();
@@ -119,10 +149,28 @@ CPathNode* parsePath(const std::string& text) {
       applyPathAttribute(*last, read.key, read.value);
     }
   }
+  // Every branch target through one index of first nodes by name, built once: a path of a
+  // million gates loads in linear time.
+  std::unordered_map<int32_t, CPathNode*> byName;
+  for (CPathNode* node = first; node; node = node->next) byName.try_emplace(node->name, node);
   for (CPathNode* node = first; node; node = node->next) {
-    if (node->altgate != -1) node->altNode = findNode(first, node->altnext);
+    if (node->altgate == -1) continue;
+    const auto found = byName.find(node->altnext);
+    node->altNode = found == byName.end() ? nullptr : found->second;
   }
   return first;
+}
+
+}  // namespace
+
+CPathNode* parsePath(const std::string& text) {
+  CPathNode* first = nullptr;
+  try {
+    return readNodes(text, first);
+  } catch (const std::bad_alloc&) {
+    freePath(first);
+    return nullptr;
+  }
 }
 
 void freePath(CPathNode* first) {

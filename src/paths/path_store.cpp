@@ -1,6 +1,8 @@
 #include "paths/path_store.h"
 
+#include "base/plain_name.h"
 #include "data/lower_case.h"
+#include "gfx/platform.h"
 #include "paths/path_node.h"
 
 namespace {
@@ -27,6 +29,10 @@ CPathNode* getPath(CPathStore& store, const std::string& name) {
   const std::string lower = lowerCase(name);
   for (int32_t i = 0; i < store.count; ++i) {
     if (store.entries[i].name == lower) return store.entries[i].firstNode;
+  }
+  if (!isPlainName(lower)) {
+    platPrintLine(("Path/" + escapedText(lower) + ".path: not a plain name").c_str());
+    return nullptr;
   }
   CPathNode* first = loadPath(lower);
   if (!first) return nullptr;

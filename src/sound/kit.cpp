@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/content_budget.h"
+#include "base/regular_file.h"
 #include "sound/kit_device.h"
 #include "sound/limiter.h"
 #include "sound/mixer.h"
@@ -23,7 +25,6 @@ constexpr int32_t kVoiceSlotBits = 6;
 constexpr int32_t kVoiceGenerations = (1 << (31 - kVoiceSlotBits)) - 1;
 constexpr int32_t kWaveSlotBits = 16;
 constexpr int32_t kWaveGenerations = (1 << (31 - kWaveSlotBits)) - 1;
-constexpr long kMaxFileBytes = 1L << 30;
 // Frames of a track decoded before its load returns: two of the game's device buffers, so the
 // first blocks never wait for the decoder's thread to get going.
 constexpr int64_t kLeadFrames = 4096;
@@ -36,6 +37,7 @@ struct WaveSlot {
   KitWave wave;
   int32_t generation = 1;
   bool used = false;
+  int64_t budgetBytes = 0;  // taken from the content budget for the samples
 };
 
 // Gives the samples' memory back: assigning {} would only empty the vector and keep it.
@@ -156,35 +158,22 @@ int32_t claimVoiceFor(KitWave& wave, int32_t state, bool kept) {
   return slot;
 }
 
+std::string budgetReason() {
+  return "the " + std::to_string(kContentBudgetBytes / kMegabyte) + " MB content budget is used up";
+}
+
 int32_t fail(const std::string& why) {
   kit().error = why;
   return 0;
 }
 
 // spare: bytes the caller may add without the buffer moving.
-bool readFile(const char* fileName, std::vector<uint8_t>& bytes, std::string& why,
+bool readFile(const char* fileName, int64_t cap, std::vector<uint8_t>& bytes, std::string& why,
               size_t spare = 0) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"), std::fclose);
-  if (!file) {
-    why = "cannot open the file";
-    return false;
-  }
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-    why = "cannot read the file";
-    return false;
-  }
-  const long size = std::ftell(file.get());
-  if (size < 0 || size > kMaxFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    why = size > kMaxFileBytes ? "the file is too large" : "cannot read the file";
-    return false;
-  }
-  bytes.reserve(static_cast<size_t>(size) + spare);
-  bytes.resize(static_cast<size_t>(size));
-  if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    why = "cannot read the file";
-    return false;
-  }
-  return true;
+  const CFileReadError error = readRegularFile(fileName, cap, bytes, spare);
+  if (error == kReadDone) return true;
+  why = error == kReadNoFile ? "cannot open the file" : fileReadReason(error, cap);
+  return false;
 }
 
 // A free slot, made when there is none; null when the table is full.
@@ -216,6 +205,9 @@ int32_t storePcm(const std::string& name, KitPcm& pcm, int32_t* wave) {
   size_t slot = 0;
   WaveSlot* w = freeSlot(&slot);
   if (!w) return fail(name + ": too many waves");
+  const auto bytes = static_cast<int64_t>(pcm.samples.size() * sizeof(int16_t));
+  if (!contentReserve(bytes)) return fail(name + ": " + budgetReason());
+  w->budgetBytes = bytes;
   w->samples = std::move(pcm.samples);
   w->wave.samples = w->samples.data();
   w->wave.frames.store(static_cast<int64_t>(w->samples.size() / 2));
@@ -227,6 +219,8 @@ void releaseWave(WaveSlot& w) {
   if (w.decoder) waveDecoderStop(*w.decoder);
   w.decoder.reset();
   freeSamples(w);
+  contentRelease(w.budgetBytes);
+  w.budgetBytes = 0;
   w.wave.samples = nullptr;
   w.wave.frames.store(0);
   w.wave.growing.store(0);
@@ -291,7 +285,7 @@ namespace {
 int32_t loadWav(const std::string& name, int32_t* wave) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!readFile(name.c_str(), bytes, why)) return fail(name + ": " + why);
+  if (!readFile(name.c_str(), kWavFileCap, bytes, why)) return fail(name + ": " + why);
   KitPcm pcm;
   if (!decodeWav(bytes.data(), bytes.size(), pcm)) return fail(name + ": " + pcm.error);
   std::vector<uint8_t>().swap(bytes);
@@ -301,7 +295,7 @@ int32_t loadWav(const std::string& name, int32_t* wave) {
 int32_t loadMp3(const std::string& name, int32_t* wave) {
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!readFile(name.c_str(), bytes, why)) return fail(name + ": " + why);
+  if (!readFile(name.c_str(), kMp3FileCap, bytes, why)) return fail(name + ": " + why);
   Mp3Stream stream;
   if (!mp3Open(stream, std::move(bytes))) return fail(name + ": " + stream.error);
   if (stream.rate != kKitRate || stream.room <= 0) {
@@ -313,10 +307,15 @@ int32_t loadMp3(const std::string& name, int32_t* wave) {
   size_t slot = 0;
   WaveSlot* w = freeSlot(&slot);
   if (!w) return fail(name + ": too many waves");
+  // The room is reserved whole before decoding starts: all of it counts.
+  const int64_t roomBytes = stream.room * 2 * static_cast<int64_t>(sizeof(int16_t));
+  if (!contentReserve(roomBytes)) return fail(name + ": " + budgetReason());
   auto decoder = std::make_unique<KitWaveDecoder>();
   if (!waveDecoderStart(*decoder, stream, w->wave, kLeadFrames)) {
+    contentRelease(roomBytes);
     return fail(name + ": " + decoder->error);
   }
+  w->budgetBytes = roomBytes;
   w->decoder = std::move(decoder);
   return useSlot(*w, slot, wave);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/plain_name.h"
 #include "gfx/platform.h"
 #include "sound/kit.h"
 
@@ -32,10 +33,13 @@ int32_t loadOnce(std::vector<CSoundEntry>& table, int32_t& count, int32_t& capac
   // Built only now: a name already loaded (an explosion's sound, every time) costs no string.
   const std::string fileName = "Sound/" + name + extension;
   int32_t wave = -1;
-  if (!load(fileName.c_str(), &wave)) {
-    platPrintLine((failure + fileName).c_str());
+  // A name with a folder part or a control byte in it names no sound of this folder.
+  const bool plain = isPlainName(name);
+  if (!plain || !load(fileName.c_str(), &wave)) {
+    platPrintLine((failure + escapedText(fileName)).c_str());
     // The kit's reason goes to the terminal only: the window has room for the name alone.
-    std::fprintf(stderr, "%s\n", kitLastError());
+    const std::string why = plain ? kitLastError() : fileName + ": not a plain name";
+    std::fprintf(stderr, "%s\n", escapedText(why).c_str());
     platWaitKey();
     return -1;
   }

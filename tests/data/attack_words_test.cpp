@@ -1,5 +1,7 @@
 #include "data/attack_words.h"
 
+#include <string>
+
 #include "data/data_fixture.h"
 #include "data/enemy_prototypes.h"
 #include "objects/enemy.h"
@@ -79,6 +81,28 @@ TEST_F(AttackWordsTest, LinksEachWordToTheEnemyItNames) {
       EXPECT_EQ(word->enemyPrototype, nullptr) << c.word;
     }
   }
+}
+
+// Large tables made by the test link in one pass over each: every word finds its enemy.
+TEST_F(AttackWordsTest, LargeTablesLinkEveryWord) {
+  const int32_t count = 100000;
+  std::string enemies = "x\tname\tarmor\n", words = "x\tname\tenemyprototypename\n";
+  for (int32_t i = 0; i < count; ++i) {
+    enemies += "x\te" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+    words += "x\tw" + std::to_string(i) + "\te" + std::to_string((i * 7 + 3) % count) + "\n";
+  }
+  dir.write("Data/enemies.txt", enemies);
+  dir.write("Data/words.txt", words);
+  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
+  ASSERT_EQ(loadAttackWords(game.attackWordPrototypes, "words"), -1);
+  EXPECT_EQ(linkAttackWordEnemies(game.attackWordPrototypes, game.enemyPrototypes), -1);
+  int32_t i = 0;
+  for (const CPrototypeNode* node = game.attackWordPrototypes; node; node = node->next, ++i) {
+    const auto* word = static_cast<const CAttackWord*>(node->record);
+    ASSERT_NE(word->enemyPrototype, nullptr) << i;
+    ASSERT_EQ(word->enemyPrototype->armor, (i * 7 + 3) % count) << i;
+  }
+  EXPECT_EQ(i, count);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "data/prototype_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include <vector>
 
@@ -201,6 +205,29 @@ TEST_F(PrototypeFileTest, AnObserverHearsOfEveryLineAsTheReaderTookIt) {
   EXPECT_EQ(plain->next->name, "F");
   EXPECT_EQ(plain->next->next, nullptr);
   clearPrototypeTable(plain);
+}
+
+// A large table made by the test: every row in file order (each append is constant time).
+TEST_F(PrototypeFileTest, ALargeTableLoadsWholeAndInOrder) {
+  const int32_t rows = 200000;
+  std::string text = "s\tname\n";
+  for (int32_t i = 0; i < rows; ++i) text += "x\tr" + std::to_string(i) + "\n";
+  dir.write("Data/probe.txt", text);
+  ASSERT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), -1);
+  int32_t i = 0;
+  for (const CPrototypeNode* node = table; node; node = node->next, ++i) {
+    ASSERT_EQ(node->name, "r" + std::to_string(i));
+  }
+  EXPECT_EQ(i, rows);
+}
+
+TEST_F(PrototypeFileTest, AFifoOrAFolderIsNoTable) {
+  std::filesystem::create_directory("Data");
+  ASSERT_EQ(mkfifo("Data/probe.txt", 0600), 0);
+  EXPECT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), 0);
+  std::filesystem::create_directory("Data/folder.txt");
+  EXPECT_EQ(loadPrototypeFile(table, "folder", "CPROBE", kProbeClass), 0);
+  EXPECT_EQ(table, nullptr);
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include "gfx/sprite_sheet.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/bmp_writer.h"
+#include "base/content_budget.h"
 #include "gfx/screen.h"
 #include "platform/script/script.h"
 
@@ -76,7 +80,7 @@ TEST_F(SheetTest, LoadsEveryDepthIntoTheStore) {
     EXPECT_EQ(sheet->frameWidthShift, 5);
     EXPECT_EQ(sheet->frameHeightShift, 4);
     EXPECT_EQ(sheet->imageWidth, 64);
-    EXPECT_EQ(sheet->imageHeight, c.height) << "kept as read";
+    EXPECT_EQ(sheet->imageHeight, 32) << "the decoder's rows, top-down or not";
     ASSERT_NE(sheet->image, nullptr);
     ASSERT_EQ(sheet->image->width, 64);
     ASSERT_EQ(sheet->image->height, 32);
@@ -166,16 +170,132 @@ TEST_F(SheetTest, BrokenSizeFieldsFailLikeAMissingFile) {
   EXPECT_EQ(screen.imageCount, 0);
 }
 
-TEST_F(SheetTest, AFileTheDecoderRefusesStillGivesABlackSheetOfTheClaimedSize) {
-  std::vector<unsigned char> bytes = makeBmp(32, 16, 24, blocks);
-  bytes[0] = 'X';
-  write("odd", bytes);
-  CSpriteSheet* sheet = loadSheet(screen, "odd", 5, 4);
+// The creating step used to make a black sheet of the size the header claims before decoding;
+// now a file the decoder refuses gives no sheet, as a missing one does.
+TEST_F(SheetTest, AFileTheDecoderRefusesFailsLikeAMissingFile) {
+  const std::vector<unsigned char> good = makeBmp(32, 16, 24, blocks);
+  auto withField = [&](size_t at, uint32_t value) {
+    std::vector<unsigned char> b = good;
+    for (int32_t i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    return b;
+  };
+  std::vector<unsigned char> headerOnly = withField(18, 4096);
+  headerOnly = std::vector<unsigned char>(headerOnly.begin(), headerOnly.begin() + 26);
+  std::vector<unsigned char> cut = good;
+  cut.resize(good.size() - 7);
+  std::vector<unsigned char> noPixels = good;
+  noPixels.resize(54);
+  std::vector<unsigned char> notBmp = good;
+  notBmp[0] = 'X';
+  std::vector<unsigned char> depth64 = good;
+  depth64[28] = 64;
+  const struct {
+    const char* name;
+    std::vector<unsigned char> bytes;
+  } cases[] = {
+      {"header_only_4096", headerOnly},  {"no_pixels", noPixels},          {"cut_short", cut},
+      {"jpeg_inside", withField(30, 4)}, {"png_inside", withField(30, 5)}, {"depth_64", depth64},
+      {"not_a_bitmap", notBmp},
+  };
+  int64_t slept = 0;
+  for (const auto& c : cases) {
+    write(c.name, c.bytes);
+    expectFailedLoad(c.name, slept);
+    slept = scriptSleptMs();
+  }
+  EXPECT_EQ(screen.imageCount, 0);
+}
+
+// An OS/2 bitmap keeps its size in two 16-bit fields at bytes 18 and 20.
+TEST_F(SheetTest, AnOs2BitmapLoadsWithTheSizeTheDecoderReads) {
+  std::vector<unsigned char> b = {'B', 'M', 0, 0, 0, 0,   0, 0,  0, 0, 26, 0,  0,
+                                  0,   12,  0, 0, 0, 128, 0, 64, 0, 1, 0,  24, 0};
+  for (int32_t y = 63; y >= 0; --y) {
+    for (int32_t x = 0; x < 128; ++x) {
+      const uint32_t c = blocks(x, y);
+      b.push_back(c & 0xFF);
+      b.push_back((c >> 8) & 0xFF);
+      b.push_back((c >> 16) & 0xFF);
+    }
+  }
+  write("boss_os2", b);
+  CSpriteSheet* sheet = loadSheet(screen, "boss_os2", 7, 6);
   ASSERT_NE(sheet, nullptr);
-  ASSERT_NE(sheet->image, nullptr);
-  EXPECT_EQ(sheet->image->width, 32);
-  EXPECT_EQ(sheet->image->height, 16);
-  for (int32_t i = 0; i < 32 * 16; ++i) ASSERT_EQ(sheet->image->pixels[i], 0xFF000000u);
+  EXPECT_EQ(sheet->imageWidth, 128);
+  EXPECT_EQ(sheet->imageHeight, 64);
+  EXPECT_EQ(sheet->image->pixels[1 * 128 + 3] & 0xFFFFFF, 0xFF00FFu);
+  EXPECT_EQ(sheet->image->pixels[63 * 128 + 127] & 0xFFFFFF, blocks(127, 63) & 0xFFFFFF);
+}
+
+// Names come from data files; only plain ones name a file of the folder.
+TEST_F(SheetTest, ANameThatIsNotPlainFailsWithItsBytesEscaped) {
+  fs::create_directories("outside");
+  write("../outside/sheet", makeBmp(16, 16, 24, blocks));
+  write("inner", makeBmp(16, 16, 24, blocks));
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"../outside/sheet", "../outside/sheet"},
+      {"..", ".."},
+      {"sub\\inner", "sub\\\\inner"},
+      {std::string("inner\0.txt", 10), "inner\\x00.txt"},
+      {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+  };
+  for (const auto& c : cases) {
+    scriptClearLines();
+    EXPECT_EQ(loadSheet(screen, c.name, 4, 4), nullptr) << c.shown;
+    ASSERT_EQ(scriptLines().size(), 1u);
+    EXPECT_EQ(scriptLines()[0], c.shown + " failed to load! ");
+  }
+  EXPECT_EQ(screen.imageCount, 0);
+}
+
+TEST_F(SheetTest, AFifoOrAFolderIsNoSheetAndNeverBlocks) {
+  ASSERT_EQ(mkfifo("Graphics/pipe.bmp", 0600), 0);
+  fs::create_directory("Graphics/folder.bmp");
+  expectFailedLoad("pipe");
+  expectFailedLoad("folder", 500);
+}
+
+TEST_F(SheetTest, SheetsPastTheContentBudgetFailAndReleaseGivesTheBudgetBack) {
+  const int64_t before = contentInUse();
+  // 1024 x 1024 at 24 bits: a 3 MB file, 4 MB decoded.
+  write("big", makeBmp(1024, 1024, 24, blocks));
+  fs::create_directory("Graphics/more");
+  int32_t loaded = 0;
+  std::string refusal;
+  for (int32_t i = 0; i < 80 && refusal.empty(); ++i) {
+    const std::string name = "big" + std::to_string(i);
+    fs::copy_file("Graphics/big.bmp", "Graphics/" + name + ".bmp");
+    scriptClearLines();
+    if (loadSheet(screen, name, 5, 5)) {
+      ++loaded;
+    } else {
+      ASSERT_EQ(scriptLines().size(), 1u);
+      refusal = scriptLines()[0];
+    }
+  }
+  EXPECT_EQ(loaded, (kContentBudgetBytes - before) / (4 << 20));
+  EXPECT_EQ(refusal, "big" + std::to_string(loaded) +
+                         " failed to load! (the 256 MB content budget is used up)");
+  releaseSheets(screen);
+  EXPECT_EQ(contentInUse(), before);
+}
+
+TEST_F(SheetTest, ASheetAboveItsCapFailsLikeAMissingFile) {
+  // 2049 x 2048 pixels is one column past the cap of a sheet; 2048 x 2048 is the cap.
+  write("wide", makeBmp(2049, 2048, 24, [](int32_t, int32_t) { return 0u; }));
+  expectFailedLoad("wide");
+  write("most", makeBmp(2048, 2048, 24, [](int32_t, int32_t) { return 0u; }));
+  EXPECT_NE(loadSheet(screen, "most", 4, 4), nullptr);
+  // A file past its cap (here one byte of padding too many) says so.
+  std::vector<unsigned char> padded = makeBmp(16, 16, 24, blocks);
+  padded.resize(static_cast<size_t>(kBmpFileCap) + 1);
+  write("padded", padded);
+  scriptClearLines();
+  EXPECT_EQ(loadSheet(screen, "padded", 4, 4), nullptr);
+  EXPECT_EQ(scriptLines(),
+            std::vector<std::string>{"padded failed to load! (larger than the 17 MB cap)"});
 }
 
 TEST(FrameArithmetic, ColumnsRowsAndIndices) {
@@ -371,5 +491,35 @@ TEST_F(DrawTest, TextGoesOnTheSpriteLayerAndStaysOnceShown) {
   }
   EXPECT_EQ(shown, 4 * inked);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Leaves the process room for only `more` further bytes of address space (sanitizers reserve
+// far more than that up front, so these tests run in the plain builds).
+void limitAddressSpace(int64_t more) {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  long pages = 0;
+  if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(3);
+  std::fclose(statm);
+  const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + more;
+  const rlimit lower{limit, limit};
+  if (setrlimit(RLIMIT_AS, &lower) != 0) std::_Exit(3);
+}
+
+// A 12 MB file and its 16 MB picture do not fit in 8 MB: a failed load, like a missing file.
+TEST_F(SheetTest, AFailedAllocationIsAFailedLoad) {
+  write("most", makeBmp(2048, 2048, 24, [](int32_t, int32_t) { return 0u; }));
+  EXPECT_EXIT(
+      {
+        limitAddressSpace(8 << 20);
+        scriptClearLines();
+        const bool failed = loadSheet(screen, "most", 4, 4) == nullptr;
+        // Where the memory runs out decides whether the line gives a reason.
+        const bool said =
+            scriptLines().size() == 1 && scriptLines()[0].rfind("most failed to load! ", 0) == 0;
+        std::_Exit(failed && said && screen.imageCount == 0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "map/map_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <utility>
@@ -10,6 +16,7 @@
 #include "game/game.h"
 #include "gfx/screen.h"
 #include "map/map.h"
+#include "platform/script/script.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -241,5 +248,66 @@ TEST_F(LoadMapTest, UnreadableFile) {
   EXPECT_EQ(out, nullptr);
   expectDirectorUnchanged();
 }
+
+// The widest grid a map may have loads; one cell more is refused with a line that says why.
+TEST_F(LoadMapTest, AMapAboveTheCellLimitIsRefusedAndSaysWhy) {
+  Settings settings = kComplete;
+  settings[1].second = " 4194305";
+  settings[2].second = " 4";
+  scriptClearLines();
+  EXPECT_EQ(load(fileOf(settings)), 0);
+  EXPECT_EQ(map_, nullptr);
+  expectDirectorUnchanged();
+  EXPECT_EQ(scriptLines(),
+            std::vector<std::string>{"level.txt: a map of 4194305 x 4 cells is larger than the "
+                                     "16777216 cells (128 MB) a map may have"});
+
+  settings[1].second = " " + std::to_string(kMaxMapCells);
+  settings[2].second = " 1";
+  scriptClearLines();
+  EXPECT_EQ(load(fileOf(settings)), -1);
+  ASSERT_NE(map_, nullptr);
+  EXPECT_EQ(map_->width, kMaxMapCells);
+  EXPECT_TRUE(scriptLines().empty());
+}
+
+TEST_F(LoadMapTest, AFifoIsNoMapFile) {
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  EXPECT_EQ(loadMap("pipe.txt", &map_), 0);
+  EXPECT_EQ(map_, nullptr);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Leaves the process room for only `more` further bytes of address space (sanitizers reserve
+// far more than that up front, so these tests run in the plain builds).
+void limitAddressSpace(int64_t more) {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  long pages = 0;
+  if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(3);
+  std::fclose(statm);
+  const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + more;
+  const rlimit lower{limit, limit};
+  if (setrlimit(RLIMIT_AS, &lower) != 0) std::_Exit(3);
+}
+
+// The widest grid takes 128 MB of cells; with 32 MB left the allocation fails, and the load
+// fails with a line instead of an exception leaving it.
+TEST_F(LoadMapTest, AFailedAllocationIsAFailedLoad) {
+  Settings settings = kComplete;
+  settings[1].second = " " + std::to_string(kMaxMapCells);
+  settings[2].second = " 1";
+  folder_.write("level.txt", fileOf(settings));
+  EXPECT_EXIT(
+      {
+        limitAddressSpace(32 << 20);
+        CMap* map = nullptr;
+        const int32_t result = loadMap("level.txt", &map);
+        const bool said =
+            !scriptLines().empty() && scriptLines().back() == "level.txt: out of memory";
+        std::_Exit(result == 0 && map == nullptr && said ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

@@ -228,6 +228,29 @@ TEST_F(DrawMapTest, RowsFromTheBottomPushedDownByTheScroll) {
   }
 }
 
+// The widest grid a map may have draws what its first eleven columns draw: the columns past the
+// playfield's right edge are never touched.
+TEST_F(DrawMapTest, TheWidestMapDrawsOnlyTheColumnsOnScreen) {
+  CMap* narrow = newMap(11, 1, &tiles_);
+  CMap* wide = newMap(static_cast<int32_t>(kMaxMapCells), 1, &tiles_);
+  ASSERT_NE(wide, nullptr);
+  for (int32_t c = 0; c < 11; ++c) {
+    narrow->cells[c] = wide->cells[c] = IntPair(c % 4, c / 4);
+  }
+  platFillBox(game.screen.mainLayer, 0, 0, 175, 239, kBackground);
+  drawMap(narrow);
+  const std::vector<uint32_t> expected(game.screen.mainLayer->pixels,
+                                       game.screen.mainLayer->pixels + 176 * 240);
+  platFillBox(game.screen.mainLayer, 0, 0, 175, 239, kBackground);
+  drawMap(wide);
+  const std::vector<uint32_t> drawn(game.screen.mainLayer->pixels,
+                                    game.screen.mainLayer->pixels + 176 * 240);
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(pixel(175, 239), colourOf(10));
+  destroyMap(narrow);
+  destroyMap(wide);
+}
+
 // A typo in the terrain shows as a gap: a negative tile draws nothing, as a tile past the end.
 TEST_F(DrawMapTest, TilesOutsideTheSheetLeaveAGap) {
   CMap* map = newMap(4, 1, &tiles_);

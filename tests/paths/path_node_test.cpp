@@ -1,6 +1,10 @@
 #include "paths/path_node.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include <vector>
 
@@ -210,6 +214,33 @@ TEST(LoadPath, ReadsTheFileOfThatNameAsGiven) {
   EXPECT_EQ(loadPath("caps"), nullptr);
   EXPECT_EQ(loadPath("missing"), nullptr);
   EXPECT_EQ(loadPath("LOOP"), nullptr);
+}
+
+// A large path made by the test: every gate finds its target through the index, the first node
+// of each name, in one pass.
+TEST(ParsePath, ALargeGatedPathResolvesEveryBranch) {
+  const int32_t count = 200000;
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) {
+    text += "node\n\tname=" + std::to_string(i / 2) +
+            "\n\taltgate=1\n\taltnext=" + std::to_string((i + 7) / 2 % (count / 2)) + "\n";
+  }
+  PathHolder path(parsePath(text));
+  const auto nodes = chain(path.first);
+  ASSERT_EQ(nodes.size(), static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t target = (i + 7) / 2 % (count / 2);
+    ASSERT_EQ(nodes[i]->altNode, nodes[2 * target]) << i;
+  }
+}
+
+TEST(LoadPath, AFifoOrAFolderIsNoPath) {
+  TempDir dir;
+  dir.write("Path/keep.txt", "");
+  ASSERT_EQ(mkfifo("Path/pipe.path", 0600), 0);
+  std::filesystem::create_directory("Path/folder.path");
+  EXPECT_EQ(loadPath("pipe"), nullptr);
+  EXPECT_EQ(loadPath("folder"), nullptr);
 }
 
 }  // namespace

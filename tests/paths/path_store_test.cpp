@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "paths/path_node.h"
+#include "platform/script/script.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -71,6 +75,24 @@ TEST_F(PathStoreTest, ReleaseEmptiesTheStore) {
   EXPECT_EQ(store.capacity, 0);
   EXPECT_EQ(store.count, 0);
   EXPECT_TRUE(store.entries.empty());
+}
+
+TEST_F(PathStoreTest, ANameThatIsNotPlainLoadsNothingAndSaysSo) {
+  dir.write("Path/inner.path", "node\n");
+  dir.write("outside.path", "node\n");
+  const struct {
+    std::string name, line;
+  } cases[] = {
+      {"../outside", "Path/../outside.path: not a plain name"},
+      {"sub/inner", "Path/sub/inner.path: not a plain name"},
+      {std::string("inner\0x", 7), "Path/inner\\x00x.path: not a plain name"},
+  };
+  for (const auto& c : cases) {
+    scriptClearLines();
+    EXPECT_EQ(getPath(store, c.name), nullptr) << c.line;
+    EXPECT_EQ(scriptLines(), std::vector<std::string>{c.line});
+  }
+  EXPECT_EQ(store.count, 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "sound/sound_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
+#include "base/content_budget.h"
 #include "platform/script/script.h"
 #include "platform/script/script_audio.h"
 #include "sound/kit.h"
@@ -136,6 +140,58 @@ TEST_F(SoundSystem, TablesDoubleWhenTheyFillUp) {
   }
   EXPECT_EQ(sound.music.size(), 8u);
   EXPECT_EQ(sound.musicCount, 4);
+}
+
+// Effect names come from the weapon table: one that is not a plain name loads nothing, and the
+// line shows its bytes escaped.
+TEST_F(SoundSystem, ANameThatIsNotPlainIsAFailedLoadShownEscaped) {
+  init(sound);
+  folder.put("laser.wav", wavConstant(1, 1, 4));
+  std::filesystem::create_directories("Sound/sub");
+  folder.put("sub/laser.wav", wavConstant(1, 1, 4));
+  const struct {
+    std::string name, line;
+  } cases[] = {
+      {"sub/laser", "couldn't load sound file:Sound/sub/laser.wav"},
+      {"../Sound/laser", "couldn't load sound file:Sound/../Sound/laser.wav"},
+      {std::string("laser\0", 6), "couldn't load sound file:Sound/laser\\x00.wav"},
+      {"\x1b]0;t\x07", "couldn't load sound file:Sound/\\x1B]0;t\\x07.wav"},
+  };
+  for (const auto& c : cases) {
+    scriptClearLines();
+    EXPECT_EQ(loadEffect(sound, c.name), -1) << c.line;
+    EXPECT_EQ(scriptLines(), std::vector<std::string>{c.line});
+  }
+  EXPECT_EQ(sound.effectCount, 0);
+}
+
+TEST_F(SoundSystem, AFifoInTheSoundFolderIsAFailedLoadAndNeverBlocks) {
+  init(sound);
+  ASSERT_EQ(mkfifo("Sound/pipe.wav", 0600), 0);
+  ASSERT_EQ(mkfifo("Sound/pipe.mp3", 0600), 0);
+  EXPECT_EQ(loadEffect(sound, "pipe"), -1);
+  EXPECT_EQ(loadMusic(sound, "pipe"), -1);
+  EXPECT_EQ(scriptLines(), (std::vector<std::string>{"couldn't load sound file:Sound/pipe.wav",
+                                                     "couldn't load music file:Sound/pipe.mp3"}));
+}
+
+// Twenty-minute effects would each take 211 MB: the second is past the content budget.
+TEST_F(SoundSystem, EffectsPastTheContentBudgetFailAndUnloadingGivesItBack) {
+  init(sound);
+  const int64_t before = contentInUse();
+  const int32_t frames = 12'000'000;  // 272 s at 44100 Hz, 48 MB as the kit keeps it
+  folder.put("long.wav", wavConstant(1, 1, frames));
+  int32_t loaded = 0;
+  for (int32_t i = 0; i < 8; ++i) {
+    std::filesystem::copy_file("Sound/long.wav", "Sound/long" + std::to_string(i) + ".wav");
+    if (loadEffect(sound, "long" + std::to_string(i)) >= 0) ++loaded;
+  }
+  EXPECT_EQ(loaded, (kContentBudgetBytes - before) / (int64_t{frames} * 4));
+  EXPECT_EQ(contentInUse(), before + int64_t{loaded} * frames * 4);
+  EXPECT_EQ(kitLastError(),
+            "Sound/long" + std::to_string(7) + ".wav: the 256 MB content budget is used up");
+  unloadAll(sound);
+  EXPECT_EQ(contentInUse(), before);
 }
 
 struct MissingCase {

@@ -1,9 +1,12 @@
 // The SDL2 platform's input: events, the keyboard and game controllers read as PC scan codes,
 // and the mouse mapped back onto the picture.
+#include <unistd.h>
+
 #include <array>
 #include <vector>
 
 #include "base/scan_codes.h"
+#include "platform/sdl/quit_watch.h"
 #include "platform/sdl/state.h"
 
 namespace {
@@ -232,6 +235,14 @@ void sdlplat::pumpEvents() {
   input().lastPump = SDL_GetPerformanceCounter();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+  Input& in = input();
+  if (quitWatchSignalled()) in.closeRequested = true;
+  if (in.closeRequested) quitWatchArm();
+}
+
+void sdlplat::pulseDuringLoad() {
+  pumpIfStale();
+  if (input().closeRequested) ::_exit(0);
 }
 
 void sdlplat::pumpIfStale() {

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/load_pulse.h"
 #include "gfx/prng.h"
+#include "platform/sdl/quit_watch.h"
 #include "platform/sdl/state.h"
 
 namespace {
@@ -48,6 +50,8 @@ int32_t platInit(int, char**) {
   }
   v.on = true;
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  quitWatchStart();
+  setLoadPulse(pulseDuringLoad);
   return -1;
 }
 

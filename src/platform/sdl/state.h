@@ -51,6 +51,9 @@ void pumpEvents();
 void pumpIfStale();
 // platExit: the pads go before SDL does.
 void closePads();
+// Beaten by long loads (base/load_pulse.h): a quit request seen while one runs ends the process
+// at once, as no frame is there to take it.
+void pulseDuringLoad();
 
 // beep.cpp. platExit: the beep's device goes before SDL does.
 void closeBeep();

@@ -1,0 +1,27 @@
+#include "base/content_budget.h"
+
+#include <atomic>
+
+namespace {
+
+// Waves are given back by the sound kit, which may do so from a decoder's thread.
+std::atomic<int64_t> inUse{0};
+
+}  // namespace
+
+int32_t contentReserve(int64_t bytes) {
+  if (bytes < 0) return 0;
+  int64_t now = inUse.load();
+  do {
+    if (bytes > kContentBudgetBytes - now) return 0;
+  } while (!inUse.compare_exchange_weak(now, now + bytes));
+  return -1;
+}
+
+void contentRelease(int64_t bytes) {
+  if (bytes > 0) inUse.fetch_sub(bytes);
+}
+
+int64_t contentInUse() {
+  return inUse.load();
+}
