@@ -8,12 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/regular_file.h"
+
 bool readText(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open " + path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
+  // Sources are the project's own; the cap only keeps a wrong path from reading without end.
+  constexpr int64_t kSourceCap = int64_t{1} << 30;
+  const CFileReadError error = readRegularFile(path, kSourceCap, text);
+  if (error != kReadDone)
+    return fail("cannot read " + path + ": " + fileReadReason(error, kSourceCap));
   return true;
 }
 

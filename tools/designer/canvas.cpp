@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/colours.h"
+
 void plotPixel(PlatImage* image, int32_t x, int32_t y, uint32_t colour) {
   if (!image || x < 0 || y < 0 || x >= image->width || y >= image->height) return;
   image->pixels[static_cast<size_t>(y) * image->width + x] = colour;
@@ -77,12 +79,12 @@ int32_t labelWidth(const std::string& text, int32_t scale) {
 void drawLabel(PlatImage* image, int32_t x, int32_t y, const std::string& text, uint32_t colour,
                int32_t scale) {
   if (text.empty() || !image) return;
-  PlatImage* glyphs = platCreateImage(labelWidth(text, 1), 8, 0xFF000000);
+  PlatImage* glyphs = platCreateImage(labelWidth(text, 1), 8, kBlack);
   if (!glyphs) return;
   platDrawText(glyphs, 0, 0, text.c_str());
   for (int32_t gy = 0; gy < glyphs->height; ++gy) {
     for (int32_t gx = 0; gx < glyphs->width; ++gx) {
-      if (glyphs->pixels[static_cast<size_t>(gy) * glyphs->width + gx] == 0xFF000000) continue;
+      if (glyphs->pixels[static_cast<size_t>(gy) * glyphs->width + gx] == kBlack) continue;
       platFillBox(image, x + gx * scale, y + gy * scale, x + gx * scale + scale - 1,
                   y + gy * scale + scale - 1, colour);
     }

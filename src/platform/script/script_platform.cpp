@@ -1,6 +1,7 @@
 // The scripted implementation of gfx/platform.h, for programs that run without a display.
 #include <deque>
 
+#include "base/colours.h"
 #include "gfx/prng.h"
 #include "platform/script/script.h"
 #include "platform/script/script_audio.h"
@@ -140,7 +141,7 @@ void platExit() {}
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   ScriptState& s = state();
   platDestroyImage(s.window);
-  s.window = platCreateImage(width, height, 0xFF000000);
+  s.window = platCreateImage(width, height, kBlack);
   if (!s.window) return 0;
   s.fullscreen = fullscreen != 0;
   s.pictureCell = 1;
