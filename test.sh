@@ -23,7 +23,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|fuzz|bench'
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-  -R 'Kit|Mixer|Mp3|SoundSystem'
+  -R 'Kit|Mixer|Mp3|SoundSystem|Limiter'
 ctest --test-dir build --output-on-failure -j "$jobs"
 if [ -f fuzz/CMakeLists.txt ]; then
   ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz

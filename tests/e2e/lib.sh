@@ -268,3 +268,13 @@ e2e_wait_exit() {
   E2E_STATUS=124
   return 1
 }
+
+# Alt+F4 held as keys (no window manager): the game must end with status 0 within 5 s.
+e2e_alt_f4_exits() {
+  xdotool keydown Alt_L
+  sleep 0.1
+  xdotool keydown F4
+  sleep 0.2
+  xdotool keyup F4 keyup Alt_L
+  e2e_wait_exit 5 && [ "$E2E_STATUS" = 0 ] || { echo "  exit status ${E2E_STATUS:-none}"; return 1; }
+}

@@ -47,14 +47,6 @@ reports_the_bad_file_with_its_reason() {
 e2e_check "the bad effect's message line, then its reason, and no other sound fails" \
   reports_the_bad_file_with_its_reason
 
-alt_f4() {
-  xdotool keydown Alt_L
-  sleep 0.1
-  xdotool keydown F4
-  sleep 0.2
-  xdotool keyup F4 keyup Alt_L
-  e2e_wait_exit 5 && [ "$E2E_STATUS" = 0 ] || { echo "  exit status ${E2E_STATUS:-none}"; return 1; }
-}
-e2e_check "Alt+F4 ends the game with status 0" alt_f4
+e2e_check "Alt+F4 ends the game with status 0" e2e_alt_f4_exits
 
 e2e_finish

@@ -18,6 +18,7 @@
 #include "base/content_budget.h"
 #include "gfx/screen.h"
 #include "platform/script/script.h"
+#include "support/address_space.h"
 
 namespace {
 
@@ -493,18 +494,7 @@ TEST_F(DrawTest, TextGoesOnTheSpriteLayerAndStaysOnceShown) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// Leaves the process room for only `more` further bytes of address space (sanitizers reserve
-// far more than that up front, so these tests run in the plain builds).
-void limitAddressSpace(int64_t more) {
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  long pages = 0;
-  if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(3);
-  std::fclose(statm);
-  const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + more;
-  const rlimit lower{limit, limit};
-  if (setrlimit(RLIMIT_AS, &lower) != 0) std::_Exit(3);
-}
-
+// Sanitizers reserve far more address space up front, so these tests run in the plain builds.
 // A 12 MB file and its 16 MB picture do not fit in 8 MB: a failed load, like a missing file.
 TEST_F(SheetTest, AFailedAllocationIsAFailedLoad) {
   write("most", makeBmp(2048, 2048, 24, [](int32_t, int32_t) { return 0u; }));

@@ -17,6 +17,7 @@
 #include "gfx/screen.h"
 #include "map/map.h"
 #include "platform/script/script.h"
+#include "support/address_space.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -278,18 +279,7 @@ TEST_F(LoadMapTest, AFifoIsNoMapFile) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// Leaves the process room for only `more` further bytes of address space (sanitizers reserve
-// far more than that up front, so these tests run in the plain builds).
-void limitAddressSpace(int64_t more) {
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  long pages = 0;
-  if (!statm || std::fscanf(statm, "%ld", &pages) != 1) std::_Exit(3);
-  std::fclose(statm);
-  const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + more;
-  const rlimit lower{limit, limit};
-  if (setrlimit(RLIMIT_AS, &lower) != 0) std::_Exit(3);
-}
-
+// Sanitizers reserve far more address space up front, so these tests run in the plain builds.
 // The widest grid takes 128 MB of cells; with 32 MB left the allocation fails, and the load
 // fails with a line instead of an exception leaving it.
 TEST_F(LoadMapTest, AFailedAllocationIsAFailedLoad) {

@@ -186,44 +186,35 @@ void handle(const SDL_Event& e) {
   }
 }
 
-// Pad buttons and directions as the keys the game already knows.
+// Pad buttons and directions as the keys the game already knows: a button, and for the arrows
+// the left stick pushed past the threshold in the given direction (sign 0: no stick).
+struct PadKey {
+  int32_t code;
+  SDL_GameControllerButton button;
+  SDL_GameControllerAxis axis;
+  int sign;
+};
+constexpr PadKey kPadKeys[] = {
+    {kScanUp, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_AXIS_LEFTY, -1},
+    {kScanDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1},
+    {kScanLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1},
+    {kScanRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1},
+    {kScanZ, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {kScanP, SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_AXIS_INVALID, 0},
+    {kScanEsc, SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_AXIS_INVALID, 0},
+};
+
 bool padHolds(int32_t code) {
+  const PadKey* key = nullptr;
+  for (const PadKey& k : kPadKeys) {
+    if (k.code == code) key = &k;
+  }
+  if (!key) return false;
   for (SDL_GameController* pad : input().pads) {
-    auto button = [pad](SDL_GameControllerButton b) {
-      return SDL_GameControllerGetButton(pad, b) != 0;
-    };
-    auto axis = [pad](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(pad, a); };
-    bool on = false;
-    switch (code) {
-      case kScanUp:
-        on = button(SDL_CONTROLLER_BUTTON_DPAD_UP) ||
-             axis(SDL_CONTROLLER_AXIS_LEFTY) < -kStickThreshold;
-        break;
-      case kScanDown:
-        on = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ||
-             axis(SDL_CONTROLLER_AXIS_LEFTY) > kStickThreshold;
-        break;
-      case kScanLeft:
-        on = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ||
-             axis(SDL_CONTROLLER_AXIS_LEFTX) < -kStickThreshold;
-        break;
-      case kScanRight:
-        on = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
-             axis(SDL_CONTROLLER_AXIS_LEFTX) > kStickThreshold;
-        break;
-      case kScanZ:
-        on = button(SDL_CONTROLLER_BUTTON_A);
-        break;
-      case kScanP:
-        on = button(SDL_CONTROLLER_BUTTON_START);
-        break;
-      case kScanEsc:
-        on = button(SDL_CONTROLLER_BUTTON_BACK);
-        break;
-      default:
-        break;
+    if (SDL_GameControllerGetButton(pad, key->button) != 0) return true;
+    if (key->sign != 0 && key->sign * SDL_GameControllerGetAxis(pad, key->axis) > kStickThreshold) {
+      return true;
     }
-    if (on) return true;
   }
   return false;
 }
