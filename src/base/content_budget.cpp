@@ -25,3 +25,7 @@ void contentRelease(int64_t bytes) {
 int64_t contentInUse() {
   return inUse.load();
 }
+
+std::string contentBudgetReason() {
+  return "the " + std::to_string(kContentBudgetBytes / kMegabyte) + " MB content budget is used up";
+}

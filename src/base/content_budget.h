@@ -5,6 +5,7 @@
 // (the two music tracks, the effects and the sheets).
 
 #include <cstdint>
+#include <string>
 
 constexpr int64_t kMegabyte = int64_t{1} << 20;
 
@@ -30,3 +31,5 @@ int32_t contentReserve(int64_t bytes);
 void contentRelease(int64_t bytes);
 // Bytes taken now.
 int64_t contentInUse();
+// The reason a loader gives when contentReserve refused it.
+std::string contentBudgetReason();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/bytes.h"
+#include "base/content_budget.h"
 #include "base/regular_file.h"
 #include "gfx/platform.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kCoreHeaderSize = 12;
-// Anything bigger cannot be an accepted bitmap: 32 bits per pixel at the pixel cap plus room.
-constexpr size_t kMaxFileSize = static_cast<size_t>(kBmpMaxPixels) * 4 + (size_t{1} << 20);
 
 enum Compression : uint32_t {
   kRgb = 0,
@@ -273,7 +272,7 @@ int32_t decodeBmp(const uint8_t* data, size_t size, BmpPixels& out) {
 int32_t platLoadBmp(const char* fileName, PlatImage* image) {
   if (!fileName || !image || !image->pixels) return 0;
   std::vector<uint8_t> bytes;
-  if (readRegularFile(fileName, static_cast<int64_t>(kMaxFileSize), bytes) != kReadDone) return 0;
+  if (readRegularFile(fileName, kBmpFileCap, bytes) != kReadDone) return 0;
 
   BmpPixels bitmap;
   if (!decodeBmp(bytes.data(), bytes.size(), bitmap)) return 0;

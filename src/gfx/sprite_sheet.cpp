@@ -46,8 +46,7 @@ PlatImage* decodeSheet(const std::string& name, const std::string& path) {
   // The decoder takes no more pixels than a sheet may have (kBmpMaxPixels).
   const int64_t pixels = int64_t{bitmap.width} * bitmap.height;
   if (!contentReserve(pixels * 4)) {
-    failedToLoad(name, "(the " + std::to_string(kContentBudgetBytes / kMegabyte) +
-                           " MB content budget is used up)");
+    failedToLoad(name, "(" + contentBudgetReason() + ")");
     return nullptr;
   }
   PlatImage* image = platCreateImage(bitmap.width, bitmap.height, 0);

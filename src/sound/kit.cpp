@@ -158,19 +158,13 @@ int32_t claimVoiceFor(KitWave& wave, int32_t state, bool kept) {
   return slot;
 }
 
-std::string budgetReason() {
-  return "the " + std::to_string(kContentBudgetBytes / kMegabyte) + " MB content budget is used up";
-}
-
 int32_t fail(const std::string& why) {
   kit().error = why;
   return 0;
 }
 
-// spare: bytes the caller may add without the buffer moving.
-bool readFile(const char* fileName, int64_t cap, std::vector<uint8_t>& bytes, std::string& why,
-              size_t spare = 0) {
-  const CFileReadError error = readRegularFile(fileName, cap, bytes, spare);
+bool readFile(const char* fileName, int64_t cap, std::vector<uint8_t>& bytes, std::string& why) {
+  const CFileReadError error = readRegularFile(fileName, cap, bytes);
   if (error == kReadDone) return true;
   why = error == kReadNoFile ? "cannot open the file" : fileReadReason(error, cap);
   return false;
@@ -206,7 +200,7 @@ int32_t storePcm(const std::string& name, KitPcm& pcm, int32_t* wave) {
   WaveSlot* w = freeSlot(&slot);
   if (!w) return fail(name + ": too many waves");
   const auto bytes = static_cast<int64_t>(pcm.samples.size() * sizeof(int16_t));
-  if (!contentReserve(bytes)) return fail(name + ": " + budgetReason());
+  if (!contentReserve(bytes)) return fail(name + ": " + contentBudgetReason());
   w->budgetBytes = bytes;
   w->samples = std::move(pcm.samples);
   w->wave.samples = w->samples.data();
@@ -309,7 +303,7 @@ int32_t loadMp3(const std::string& name, int32_t* wave) {
   if (!w) return fail(name + ": too many waves");
   // The room is reserved whole before decoding starts: all of it counts.
   const int64_t roomBytes = stream.room * 2 * static_cast<int64_t>(sizeof(int16_t));
-  if (!contentReserve(roomBytes)) return fail(name + ": " + budgetReason());
+  if (!contentReserve(roomBytes)) return fail(name + ": " + contentBudgetReason());
   auto decoder = std::make_unique<KitWaveDecoder>();
   if (!waveDecoderStart(*decoder, stream, w->wave, kLeadFrames)) {
     contentRelease(roomBytes);
