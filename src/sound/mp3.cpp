@@ -105,7 +105,7 @@ int64_t countFrames(Mp3State& s) {
   if (!counter) return -1;
   Mp3State view;
   view.file.swap(s.file);  // lent for the count
-  mpg123_param2(counter, MPG123_FLAGS, MPG123_QUIET, 0.0);
+  mpg123_param2(counter, MPG123_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
   int64_t frames = -1;
   if (mpg123_replace_reader_handle(counter, readMemory, seekMemory, nullptr) == MPG123_OK &&
       mpg123_open_handle(counter, &view) == MPG123_OK && mpg123_scan(counter) == MPG123_OK) {
@@ -124,8 +124,10 @@ bool setUp(Mp3State& s, std::string& why) {
     return false;
   }
   // Gapless: the encoder's delay and padding named in its tag are cut off, so a track decodes to
-  // the length that was encoded and loops without a gap.
-  mpg123_param2(s.handle, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+  // the length that was encoded and loops without a gap. ID3v2 tags are skipped unread: the
+  // library would allocate whatever size a tag's header claims before reading it.
+  mpg123_param2(s.handle, MPG123_FLAGS,
+                MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
   mpg123_format_none(s.handle);
   const long* rates = nullptr;
   size_t count = 0;
