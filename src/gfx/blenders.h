@@ -2,6 +2,7 @@
 // The custom-put blenders that give sprites their effects and shadows their look.
 // Each takes the source pixel s, the target pixel d and the platform's user parameter (unused).
 
+#include <cmath>
 #include <cstdint>
 
 uint32_t blendInvert(uint32_t s, uint32_t d, void* user);            // sprite mode 1
@@ -11,8 +12,9 @@ uint32_t blendRedNoise(uint32_t s, uint32_t d, void* user);          // sprite m
 uint32_t blendShadow(uint32_t s, uint32_t d, void* user);            // shadows of sprite draws
 uint32_t blendShadowCompositor(uint32_t s, uint32_t d, void* user);  // presentation step 1
 
-// The pixel rules of the blenders that draw no random numbers. The blenders above are these;
-// the platform's put runs them in loops of its own, so they must stay branch-free selects.
+// The pixel rules of the blenders. The blenders above are these; the platform's put runs them
+// in loops of its own, so those that draw no random number must stay branch-free selects. The
+// noise rules take the number their pixel draws, r in [0, 1).
 namespace blend {
 
 inline bool magenta(uint32_t s) {
@@ -33,6 +35,18 @@ inline uint32_t shadowCompositor(uint32_t s, uint32_t d) {
 }
 inline uint32_t transparent(uint32_t s, uint32_t d) {
   return magenta(s) ? d : s;
+}
+// Rounded halves to even (the default rounding mode).
+inline uint32_t greyNoise(uint32_t s, uint32_t d, double r) {
+  if (magenta(s)) return d;
+  const auto g = static_cast<uint32_t>(std::nearbyint(r * 128.0));
+  return s | (0xFF000000u + g * 0x10000u + g * 0x100u + g);
+}
+inline uint32_t redNoise(uint32_t s, uint32_t d, double r) {
+  if (magenta(s)) return d;
+  const auto red = static_cast<uint32_t>(std::nearbyint(r * 192.0));
+  const auto green = static_cast<uint32_t>(std::nearbyint(red / 4.0));
+  return s | (0xFF000000u + red * 0x10000u + green * 0x100u + green);
 }
 
 }  // namespace blend

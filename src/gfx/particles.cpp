@@ -26,6 +26,7 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 [[gnu::always_inline]] inline void clearRun(uint32_t* __restrict pixels, size_t n) {
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
+    BLOCK_LOOP
     for (size_t k = 0; k < 16; ++k) pixels[i + k] = kCanvasClear;
   }
   for (; i < n; ++i) pixels[i] = kCanvasClear;
@@ -73,11 +74,14 @@ LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t h
   size_t i = hotFirst;
   for (; i + kRun <= hotEnd; i += kRun) {
     uint32_t any = 0;
+    BLOCK_LOOP
     for (size_t k = 0; k < kRun; ++k) any |= heat[i + k];
     if ((any & ~1u) == 0) {
+      BLOCK_LOOP
       for (size_t k = 0; k < kRun; ++k) pixels[i + k] = kCanvasClear;
       continue;
     }
+    BLOCK_LOOP
     for (size_t k = 0; k < kRun; ++k) pixels[i + k] = colours[std::min(heat[i + k], top)];
   }
   for (; i < hotEnd; ++i) pixels[i] = colours[std::min(heat[i], top)];

@@ -92,6 +92,11 @@ void platSetPictureCell(int32_t pixels);
 PlatImage* platLockWindow();
 // Shows what was drawn into the locked window.
 void platUnlockWindow();
+// -1 while the locked window's pixels are the display's own memory, which the display server
+// reads and the game never reads back: a picture written there whole is best written past the
+// caches (the lines a plain write would fetch are the server's, and useless to the game).
+// 0 for plain memory.
+int32_t platWindowIsDisplayMemory();
 
 // --- text output ------------------------------------------------------------------------
 // One line on the window's text output (and on standard error): drawn at once into the window
@@ -119,5 +124,7 @@ double platTimer();
 void platSleep(int32_t milliseconds);
 // Uniform in [0, 1).
 double platRandom();
+// The next count numbers into out: what count calls of platRandom would give, in order.
+void platRandoms(double* out, int64_t count);
 void platSeedRandom(double seed);
 void platBeep();

@@ -37,8 +37,10 @@ template <typename Rule>
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     uint32_t changes = 0;
+    BLOCK_LOOP
     for (int64_t k = 0; k < kBlock; ++k) changes |= Rule::keepsTarget(s[i + k]) ? 0u : 1u;
     if (changes == 0) continue;
+    BLOCK_LOOP
     for (int64_t k = 0; k < kBlock; ++k) d[i + k] = Rule::pixel(s[i + k], d[i + k]);
   }
   for (; i < n; ++i) d[i] = Rule::pixel(s[i], d[i]);
@@ -60,6 +62,7 @@ template <typename Rule>
 [[gnu::always_inline]] inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
+    BLOCK_LOOP
     for (int64_t k = 0; k < kBlock; ++k) d[i + k] = colour;
   }
   for (; i < n; ++i) d[i] = colour;
@@ -93,6 +96,24 @@ LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uin
   for (int64_t row = 0; row < h; ++row) fillRow(d + row * stride, w, colour);
 }
 
+// The noise blenders draw one number per covered pixel, row by row, left to right: here a row's
+// worth at a time.
+template <uint32_t (*rule)(uint32_t, uint32_t, double)>
+void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
+               int64_t h) {
+  constexpr int64_t kChunk = 256;
+  double r[kChunk];
+  for (int64_t row = 0; row < h; ++row) {
+    uint32_t* to = d + row * dStride;
+    const uint32_t* from = s + row * sStride;
+    for (int64_t x = 0; x < w; x += kChunk) {
+      const int64_t n = w - x < kChunk ? w - x : kChunk;
+      platRandoms(r, n);
+      for (int64_t i = 0; i < n; ++i) to[x + i] = rule(from[x + i], to[x + i], r[i]);
+    }
+  }
+}
+
 // The blenders whose rule is known run as whole-row loops, the rest pixel by pixel through the
 // pointer. false when the blender is not one of them.
 bool blendKnown(PlatBlender blender, uint32_t* d, int64_t dStride, const uint32_t* s,
@@ -106,6 +127,12 @@ bool blendKnown(PlatBlender blender, uint32_t* d, int64_t dStride, const uint32_
     rule = RowRule::kInvert;
   } else if (blender == blendBrighten) {
     rule = RowRule::kBrighten;
+  } else if (blender == blendGreyNoise) {
+    noiseRows<blend::greyNoise>(d, dStride, s, sStride, w, h);
+    return true;
+  } else if (blender == blendRedNoise) {
+    noiseRows<blend::redNoise>(d, dStride, s, sStride, w, h);
+    return true;
   } else {
     return false;
   }

@@ -15,16 +15,7 @@ uint64_t rotl(uint64_t x, int k) {
   return (x << k) | (x >> (64 - k));
 }
 
-}  // namespace
-
-void prngSeed(Prng& prng, double seed) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &seed, sizeof bits);
-  for (auto& word : prng.state) word = splitMix(bits);
-}
-
-double prngNext(Prng& prng) {
-  uint64_t* s = prng.state;
+double next(uint64_t* s) {
   const uint64_t result = rotl(s[1] * 5, 7) * 9;
   const uint64_t t = s[1] << 17;
   s[2] ^= s[0];
@@ -34,4 +25,23 @@ double prngNext(Prng& prng) {
   s[2] ^= t;
   s[3] = rotl(s[3], 45);
   return static_cast<double>(result >> 11) * 0x1.0p-53;
+}
+
+}  // namespace
+
+void prngSeed(Prng& prng, double seed) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &seed, sizeof bits);
+  for (auto& word : prng.state) word = splitMix(bits);
+}
+
+double prngNext(Prng& prng) {
+  return next(prng.state);
+}
+
+void prngFill(Prng& prng, double* out, int64_t count) {
+  // The state in locals, so that the stores to out need not be read back.
+  uint64_t s[4] = {prng.state[0], prng.state[1], prng.state[2], prng.state[3]};
+  for (int64_t i = 0; i < count; ++i) out[i] = next(s);
+  for (int k = 0; k < 4; ++k) prng.state[k] = s[k];
 }

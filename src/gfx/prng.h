@@ -11,3 +11,5 @@ struct Prng {
 void prngSeed(Prng& prng, double seed);
 // Uniform in [0, 1), 53 random bits.
 double prngNext(Prng& prng);
+// The next count numbers into out, as count calls of prngNext give them.
+void prngFill(Prng& prng, double* out, int64_t count);

@@ -1,7 +1,11 @@
 // The window, the playfield layers and the once-a-frame merge into the window.
 #include "gfx/screen.h"
 
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/colours.h"
 #include "base/loop_clones.h"
@@ -28,6 +32,7 @@ int32_t halfRounded(int32_t v) {
                                              uint32_t* __restrict below,
                                              const uint32_t* __restrict source, size_t n) {
   for (size_t x = 0; x < n; x += 16) {
+    BLOCK_LOOP
     for (size_t k = 0; k < 16; ++k) {
       const uint32_t p = source[x + k];
       target[2 * (x + k)] = p;
@@ -46,6 +51,31 @@ LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t wid
   }
 }
 
+// The same doubling written past the caches, for the display's memory: plain stores would first
+// fetch each line from the display server's core, which read it last. Rows must start on 16
+// bytes.
+void doubleRowsPastCache(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
+#if defined(__SSE2__)
+  const size_t tw = 2 * width;
+  for (size_t y = 0; y < height; ++y) {
+    uint32_t* row = target + 2 * y * tw;
+    uint32_t* below = row + tw;
+    const uint32_t* from = source + y * width;
+    for (size_t x = 0; x < width; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      const __m128i left = _mm_unpacklo_epi32(p, p), right = _mm_unpackhi_epi32(p, p);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(row + 2 * x), left);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), right);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(below + 2 * x), left);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(below + 2 * x + 4), right);
+    }
+  }
+  _mm_sfence();  // the display server reads them next
+#else
+  doubleRows(target, source, width, height);
+#endif
+}
+
 // Steps 1, 2 and 6 of the presentation in one pass: the pixel under a shadow mark halves, then a
 // sprite pixel covers it, then both layers are clear again. Most of both layers is empty, and
 // blocks already clear in both are passed over: they would neither change the picture nor the
@@ -56,10 +86,12 @@ LOOP_CLONES void mergeLayers(uint32_t* __restrict main, uint32_t* __restrict sha
   size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {
     uint32_t dirty = 0;
+    BLOCK_LOOP
     for (size_t k = 0; k < kBlock; ++k) {
       dirty |= (shadow[i + k] ^ kMagenta) | (sprite[i + k] ^ kMagenta);
     }
     if (dirty == 0) continue;
+    BLOCK_LOOP
     for (size_t k = 0; k < kBlock; ++k) {
       main[i + k] =
           blend::transparent(sprite[i + k], blend::shadowCompositor(shadow[i + k], main[i + k]));
@@ -151,7 +183,7 @@ void presentFrame(CScreen& screen) {
   }
   PlatImage* window = platLockWindow();
   if (screen.scale != 4 && window && screen.offsetX == 0 && screen.offsetY == 0 &&
-      doublePixels(window, screen.mainLayer)) {
+      doublePixels(window, screen.mainLayer, platWindowIsDisplayMemory())) {
     // The window is the doubled layer's size and place: the doubling writes the picture
     // straight into it, and the copy of the doubled layer is saved.
   } else {
@@ -172,12 +204,17 @@ void presentFrame(CScreen& screen) {
   }
 }
 
-int32_t doublePixels(PlatImage* target, const PlatImage* source) {
+int32_t doublePixels(PlatImage* target, const PlatImage* source, int32_t pastCache) {
   if (!target || !source || !target->pixels || !source->pixels) return 0;
   if (target->width != 2 * source->width || target->height != 2 * source->height) return 0;
   if (target->width % 32 != 0 || source->width % 16 != 0) return 0;
 
-  doubleRows(target->pixels, source->pixels, static_cast<size_t>(source->width),
-             static_cast<size_t>(source->height));
+  const auto width = static_cast<size_t>(source->width);
+  const auto height = static_cast<size_t>(source->height);
+  if (pastCache != 0 && reinterpret_cast<uintptr_t>(target->pixels) % 16 == 0) {
+    doubleRowsPastCache(target->pixels, source->pixels, width, height);
+  } else {
+    doubleRows(target->pixels, source->pixels, width, height);
+  }
   return -1;
 }

@@ -38,4 +38,6 @@ void openScreen(CScreen& screen);
 void closeScreen(CScreen& screen);
 void presentFrame(CScreen& screen);
 // -1 when target is source enlarged 2 x 2; 0, doing nothing, when the sizes do not fit.
-int32_t doublePixels(PlatImage* target, const PlatImage* source);
+// pastCache -1 writes the target past the caches (for the display's memory,
+// platWindowIsDisplayMemory); the pixels are the same.
+int32_t doublePixels(PlatImage* target, const PlatImage* source, int32_t pastCache = 0);

@@ -96,10 +96,12 @@ void drawMap(CMap* map) {
   const int64_t d = ((s % kTileSize) + kTileSize) % kTileSize;
   const int64_t b = (s - d) / kTileSize;
   const int32_t columns = map->width < kColumnsDrawn ? map->width : kColumnsDrawn;
-  for (int32_t c = 0; c < columns; ++c) {
-    for (int32_t j = 0; j < kRowsDrawn; ++j) {
-      const int64_t row = b + j;
-      if (row < 0 || row >= map->height) continue;
+  // Row of tiles by row, from the top: the tiles never overlap, so the order changes nothing
+  // but the memory walk, which then runs along the layer's rows as they lie.
+  for (int32_t j = kRowsDrawn - 1; j >= 0; --j) {
+    const int64_t row = b + j;
+    if (row < 0 || row >= map->height) continue;
+    for (int32_t c = 0; c < columns; ++c) {
       const Vec2 at(static_cast<double>(kTileSize) * c,
                     static_cast<double>(224 - kTileSize * j + d));
       drawSpriteAt(map->tileset, at, map->cells[static_cast<size_t>(row) * map->width + c], 0, 0);

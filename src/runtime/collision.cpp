@@ -72,6 +72,7 @@ LOOP_CLONES int32_t firstOverlap(const InnerBoxes& boxes, int32_t to, double ax,
   int32_t j = 0;
   for (; j + kBlock <= to; j += kBlock) {
     int64_t any = 0;
+    BLOCK_LOOP
     for (int32_t k = 0; k < kBlock; ++k) {
       any |= (ar >= l[j + k]) & (r[j + k] >= ax) & (ab >= t[j + k]) & (b[j + k] >= ay);
     }

@@ -110,6 +110,49 @@ TEST(PixelLoops, KnownRulesPutWhatTheirBlendersGive) {
   }
 }
 
+// The noise blenders draw a number for every covered pixel: their loop must draw as many, in the
+// same order, from the queue of set numbers first and then from the generator.
+TEST(PixelLoops, NoiseRulesDrawWhatTheirBlendersDraw) {
+  uint32_t (*const viaGrey)(uint32_t, uint32_t, void*) = [](uint32_t s, uint32_t d, void* u) {
+    return blendGreyNoise(s, d, u);
+  };
+  uint32_t (*const viaRed)(uint32_t, uint32_t, void*) = [](uint32_t s, uint32_t d, void* u) {
+    return blendRedNoise(s, d, u);
+  };
+  const struct {
+    const char* name;
+    PlatBlender fast, slow;
+  } cases[] = {{"grey", blendGreyNoise, viaGrey}, {"red", blendRedNoise, viaRed}};
+  Lcg lcg{5};
+  for (const auto& c : cases) {
+    for (int trial = 0; trial < 40; ++trial) {
+      // Up to 300 wide, past the loop's own chunk of numbers.
+      PlatImage* source = platCreateImage(1 + lcg.below(300), 1 + lcg.below(20), 0);
+      PlatImage* fast = platCreateImage(1 + lcg.below(320), 1 + lcg.below(24), 0);
+      fillRandom(source, lcg);
+      fillRandom(fast, lcg);
+      PlatImage* slow = platCreateImage(fast->width, fast->height, 0);
+      std::copy(fast->pixels, fast->pixels + fast->width * fast->height, slow->pixels);
+      const double x = lcg.below(60) - 30, y = lcg.below(20) - 10;
+      // Halves of the rounding, and 0 and the top of the range, from the queue.
+      const std::vector<double> queued = {0.0, 0.5 / 128, 1.5 / 128, 0.5 / 192, 0.999999};
+      // The put, then the number drawn after it: equal when both drew as many.
+      auto put = [&](PlatImage* target, PlatBlender blender) {
+        scriptReset();  // an empty queue
+        platSeedRandom(trial);
+        if (trial % 2 == 0) scriptQueueRandom(queued);
+        platPut(target, x, y, source, nullptr, kPutCustom, blender, nullptr);
+        return platRandom();
+      };
+      ASSERT_EQ(put(fast, c.fast), put(slow, c.slow)) << c.name << ", trial " << trial;
+      ASSERT_EQ(pixelsOf(fast), pixelsOf(slow)) << c.name << ", trial " << trial;
+      platDestroyImage(source);
+      platDestroyImage(fast);
+      platDestroyImage(slow);
+    }
+  }
+}
+
 TEST(PixelLoops, FillsWhatAPixelByPixelFillGives) {
   Lcg lcg{11};
   for (int trial = 0; trial < 200; ++trial) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/script/script.h"
 
 namespace {
@@ -102,6 +105,7 @@ TEST(Screen, FullscreenPicksTheFirstModeThatHoldsThePicture) {
 }
 
 TEST(Screen, PresentMergesShadowsAndSpritesThenClearsTheirLayers) {
+  scriptSetDisplayMemory(true);  // written past the caches: the same picture
   OpenScreen s(2, 0);
   CScreen& screen = s.screen;
   platFillBox(screen.mainLayer, 0, 0, 175, 239, 0xFF808080);
@@ -207,15 +211,25 @@ TEST(DoublePixels, RefusesSizesThatDoNotFit) {
 TEST(DoublePixels, EveryPixelBecomesATwoByTwoBlock) {
   PlatImage* source = platCreateImage(48, 3, 0);
   for (int32_t i = 0; i < 48 * 3; ++i) source->pixels[i] = 0xFF000000u + i * 0x010203u;
-  PlatImage* target = platCreateImage(96, 6, 0);
-  EXPECT_EQ(doublePixels(target, source), -1);
-  for (int32_t y = 0; y < 6; ++y) {
-    for (int32_t x = 0; x < 96; ++x) {
-      ASSERT_EQ(at(target, x, y), at(source, x / 2, y / 2)) << x << "," << y;
+  // Past the caches or not, and for a target that does not start on 16 bytes (which the
+  // cache-bypassing stores cannot write).
+  std::vector<uint32_t> room(96 * 6 + 4);
+  for (int32_t pastCache : {0, -1}) {
+    for (size_t shift : {size_t{0}, size_t{1}}) {
+      auto base = reinterpret_cast<uintptr_t>(room.data());
+      const size_t aligned = (16 - base % 16) % 16 / 4;
+      PlatImage target{96, 6, room.data() + aligned + shift};
+      std::fill(room.begin(), room.end(), 0u);
+      EXPECT_EQ(doublePixels(&target, source, pastCache), -1);
+      for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 96; ++x) {
+          ASSERT_EQ(at(&target, x, y), at(source, x / 2, y / 2))
+              << x << "," << y << " past the cache " << pastCache << ", shift " << shift;
+        }
+      }
     }
   }
   platDestroyImage(source);
-  platDestroyImage(target);
 }
 
 }  // namespace

@@ -62,5 +62,8 @@ const std::string& scriptWindowTitle();
 const PlatImage* scriptWindow();
 uint32_t scriptWindowPixel(int32_t x, int32_t y);
 bool scriptCursorVisible();
+// Whether platWindowIsDisplayMemory says the window is the display's own memory (plain memory
+// after scriptReset); the pixels read the same either way.
+void scriptSetDisplayMemory(bool on);
 // What the screen last told the window of its picture's cells (1 for a new window).
 int32_t scriptPictureCell();

@@ -27,6 +27,7 @@ struct ScriptState {
   std::string title;
   bool cursorVisible = true;
   int32_t pictureCell = 1;
+  bool displayMemory = false;
 
   ScriptState() { prngSeed(prng, 1.0); }
 };
@@ -164,6 +165,14 @@ PlatImage* platLockWindow() {
   return state().window;
 }
 
+int32_t platWindowIsDisplayMemory() {
+  return state().window && state().displayMemory ? -1 : 0;
+}
+
+void scriptSetDisplayMemory(bool on) {
+  state().displayMemory = on;
+}
+
 void platUnlockWindow() {
   ScriptState& s = state();
   ++s.presents;
@@ -214,6 +223,16 @@ double platRandom() {
     return v;
   }
   return prngNext(s.prng);
+}
+
+void platRandoms(double* out, int64_t count) {
+  ScriptState& s = state();
+  int64_t i = 0;
+  for (; i < count && !s.randomQueue.empty(); ++i) {
+    out[i] = s.randomQueue.front();
+    s.randomQueue.pop_front();
+  }
+  if (i < count) prngFill(s.prng, out + i, count - i);
 }
 
 void platSeedRandom(double seed) {

@@ -91,6 +91,10 @@ double platRandom() {
   return prngNext(prng());
 }
 
+void platRandoms(double* out, int64_t count) {
+  prngFill(prng(), out, count);
+}
+
 void platSeedRandom(double seed) {
   prngSeed(prng(), seed);
 }

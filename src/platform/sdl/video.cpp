@@ -324,6 +324,10 @@ PlatImage* platLockWindow() {
   return picture();
 }
 
+int32_t platWindowIsDisplayMemory() {
+  return win().pictureInSurface ? -1 : 0;
+}
+
 void platUnlockWindow() {
   present();
   pumpIfStale();
