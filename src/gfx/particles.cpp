@@ -22,57 +22,25 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
   return static_cast<uint32_t>(std::max(system.maxHeat, 1)) + 1;
 }
 
-// In blocks of 16, which GCC vectorises at -O2 (a plain fill of unknown length it does not).
-[[gnu::always_inline]] inline void clearRun(uint32_t* __restrict pixels, size_t n) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    BLOCK_LOOP
-    for (size_t k = 0; k < 16; ++k) pixels[i + k] = kCanvasClear;
-  }
-  for (; i < n; ++i) pixels[i] = kCanvasClear;
-}
-
-// The canvas from the heat grid: cells hotter than 1 in their palette colour, the rest clear.
-// Most of the grid is cold, so runs of cold cells are cleared 16 at a time; the cells before
-// `hotFirst` and from `hotEnd` on were not heated at all and are cleared without a look, and of
-// those only the ones the last step coloured, [dirtyFirst, dirtyEnd): the rest are clear.
-LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t hotEnd,
-                              size_t dirtyFirst, size_t dirtyEnd) {
-  uint32_t* pixels = system.canvas->pixels;
-  const uint32_t* heat = system.heat.data();
-  const size_t cells = system.heat.size();
-  if (system.palette.empty()) {
-    clearRun(pixels, cells);
-    return;
-  }
-  const uint32_t top = saturatedHeat(system);
-  if (top >= kMaxHeatColours) {
-    // A saturation point set by hand beyond the table: colour cell by cell.
-    for (size_t i = 0; i < cells; ++i) {
+// The canvas from the heat grid over one run of a row: cells hotter than 1 in their palette
+// colour, the rest clear. Most of the grid is cold, so runs of cold cells are cleared 16 at a
+// time. `colours` holds the colour of every heat up to `top`; without it (a saturation point set
+// by hand beyond the table) the cells are coloured one by one.
+[[gnu::always_inline]] inline void colourRun(const CParticleSystem& system,
+                                             uint32_t* __restrict pixels,
+                                             const uint32_t* __restrict heat, size_t n,
+                                             const uint32_t* colours, uint32_t top) {
+  if (!colours) {
+    for (size_t i = 0; i < n; ++i) {
       pixels[i] = heat[i] > 1
                       ? system.palette[static_cast<size_t>(heatPaletteIndex(system, heat[i]))]
                       : kCanvasClear;
     }
     return;
   }
-  uint32_t colours[kMaxHeatColours];
-  for (uint32_t v = 0; v <= top; ++v) {
-    colours[v] =
-        v > 1 ? system.palette[static_cast<size_t>(heatPaletteIndex(system, v))] : kCanvasClear;
-  }
-  if (hotFirst >= hotEnd) {
-    if (dirtyFirst < dirtyEnd) clearRun(pixels + dirtyFirst, dirtyEnd - dirtyFirst);
-    return;
-  }
-  if (dirtyFirst < hotFirst)
-    clearRun(pixels + dirtyFirst, std::min(dirtyEnd, hotFirst) - dirtyFirst);
-  if (dirtyEnd > hotEnd) {
-    const size_t from = std::max(dirtyFirst, hotEnd);
-    clearRun(pixels + from, dirtyEnd - from);
-  }
   constexpr size_t kRun = 16;
-  size_t i = hotFirst;
-  for (; i + kRun <= hotEnd; i += kRun) {
+  size_t i = 0;
+  for (; i + kRun <= n; i += kRun) {
     uint32_t any = 0;
     BLOCK_LOOP
     for (size_t k = 0; k < kRun; ++k) any |= heat[i + k];
@@ -84,7 +52,65 @@ LOOP_CLONES void colourCanvas(CParticleSystem& system, size_t hotFirst, size_t h
     BLOCK_LOOP
     for (size_t k = 0; k < kRun; ++k) pixels[i + k] = colours[std::min(heat[i + k], top)];
   }
-  for (; i < hotEnd; ++i) pixels[i] = colours[std::min(heat[i], top)];
+  for (; i < n; ++i) pixels[i] = colours[std::min(heat[i], top)];
+}
+
+// After the particles heated the grid: the rows [top, bottom) that were dirty or now are get
+// their canvas coloured over both runs, the old (now cold) and the new, and the new runs become
+// the dirty ones. The centres the particles heated lie in rows [lowRow, highRow] (none when
+// lowRow > highRow); every cell they heated is within one row and one column of a centre.
+LOOP_CLONES void colourCanvas(CParticleSystem& system, int32_t lowRow, int32_t highRow) {
+  const int32_t w = system.canvasWidth;
+  const auto h = static_cast<int32_t>(system.dirtyLeft.size());
+  uint32_t colours[kMaxHeatColours];
+  const uint32_t saturated = saturatedHeat(system);
+  const bool table = system.palette.empty() || saturated < kMaxHeatColours;
+  const uint32_t topHeat = std::min(saturated, kMaxHeatColours - 1);
+  for (uint32_t v = 0; v <= topHeat; ++v) {
+    colours[v] = v > 1 && !system.palette.empty()
+                     ? system.palette[static_cast<size_t>(heatPaletteIndex(system, v))]
+                     : kCanvasClear;
+  }
+  const bool heated = lowRow <= highRow;
+  const int32_t newTop = heated ? std::max(lowRow - 1, 0) : 0;
+  const int32_t newBottom = heated ? std::min(highRow + 2, h) : 0;
+  int32_t top = newTop, bottom = newBottom;
+  if (system.dirtyTop < system.dirtyBottom) {
+    top = heated ? std::min(top, system.dirtyTop) : system.dirtyTop;
+    bottom = heated ? std::max(bottom, system.dirtyBottom) : system.dirtyBottom;
+  }
+  const int32_t* centreLeft = system.centreLeft.data();
+  const int32_t* centreRight = system.centreRight.data();
+  for (int32_t y = top; y < bottom; ++y) {
+    int32_t newLeft = INT32_MAX, newRight = INT32_MIN;
+    for (int32_t r = std::max(y - 1, lowRow); r <= std::min(y + 1, highRow); ++r) {
+      newLeft = std::min(newLeft, centreLeft[r]);
+      newRight = std::max(newRight, centreRight[r]);
+    }
+    if (newLeft <= newRight) {
+      newLeft = std::max(newLeft - 1, 0);
+      newRight = std::min(newRight + 2, w);
+    } else {
+      newLeft = newRight = 0;
+    }
+    int32_t left = system.dirtyLeft[y], right = system.dirtyRight[y];
+    if (left >= right) {
+      left = newLeft;
+      right = newRight;
+    } else if (newLeft < newRight) {
+      left = std::min(left, newLeft);
+      right = std::max(right, newRight);
+    }
+    if (left < right) {
+      const size_t at = static_cast<size_t>(y) * w + left;
+      colourRun(system, system.canvas->pixels + at, system.heat.data() + at,
+                static_cast<size_t>(right - left), table ? colours : nullptr, topHeat);
+    }
+    system.dirtyLeft[y] = newLeft;
+    system.dirtyRight[y] = newRight;
+  }
+  system.dirtyTop = newTop;
+  system.dirtyBottom = newBottom;
 }
 
 }  // namespace
@@ -93,8 +119,21 @@ void createCanvases(CParticleSystem& system) {
   platDestroyImage(system.canvas);
   system.canvas = platCreateImage(system.canvasWidth, system.canvasHeight, kCanvasClear);
   const int64_t cells = system.canvas ? int64_t{system.canvasWidth} * system.canvasHeight : 0;
+  const auto rows = static_cast<size_t>(system.canvas ? system.canvasHeight : 0);
   system.heat.assign(static_cast<size_t>(cells), 0);
-  system.dirtyFirst = system.dirtyEnd = 0;
+  system.dirtyLeft.assign(rows, 0);
+  system.dirtyRight.assign(rows, 0);
+  system.centreLeft.assign(rows, INT32_MAX);
+  system.centreRight.assign(rows, INT32_MIN);
+  system.dirtyTop = system.dirtyBottom = 0;
+}
+
+void markCanvasDirty(CParticleSystem& system) {
+  if (!system.canvas) return;
+  std::fill(system.dirtyLeft.begin(), system.dirtyLeft.end(), 0);
+  std::fill(system.dirtyRight.begin(), system.dirtyRight.end(), system.canvasWidth);
+  system.dirtyTop = 0;
+  system.dirtyBottom = static_cast<int32_t>(system.dirtyLeft.size());
 }
 
 void setPalette(CParticleSystem& system, const std::vector<uint32_t>& colours) {
@@ -152,10 +191,7 @@ void stepParticles(CParticleSystem& system, double dt) {
     system.lastTime = platTimer();
   }
   if (system.burstCount == 0 || !system.canvas) return;
-  const size_t cells = system.heat.size();
-  const size_t dirtyFirst = std::min(system.dirtyFirst, cells);
-  const size_t dirtyEnd = std::min(system.dirtyEnd, cells);
-  if (dirtyFirst >= dirtyEnd) {
+  if (system.dirtyTop >= system.dirtyBottom) {
     bool active = false;
     for (int32_t b = 0; b < system.burstCount && !active; ++b) {
       active = system.bursts[b].finished == 0;
@@ -166,9 +202,14 @@ void stepParticles(CParticleSystem& system, double dt) {
   const int32_t w = system.canvasWidth;
   const int32_t h = system.canvasHeight;
   uint32_t* heat = system.heat.data();
-  if (dirtyFirst < dirtyEnd) std::fill(heat + dirtyFirst, heat + dirtyEnd, 0u);
+  for (int32_t y = system.dirtyTop; y < system.dirtyBottom; ++y) {
+    const size_t row = static_cast<size_t>(y) * w;
+    std::fill(heat + row + system.dirtyLeft[y], heat + row + system.dirtyRight[y], 0u);
+  }
 
-  int64_t lowest = INT64_MAX, highest = INT64_MIN;  // the centres heated in this step
+  int32_t lowRow = INT32_MAX, highRow = INT32_MIN;  // the rows of the centres heated in this step
+  int32_t* centreLeft = system.centreLeft.data();
+  int32_t* centreRight = system.centreRight.data();
   const float right = static_cast<float>(w - 2);
   const float bottom = static_cast<float>(h - 2);
   for (int32_t b = 0; b < system.burstCount; ++b) {
@@ -184,12 +225,16 @@ void stepParticles(CParticleSystem& system, double dt) {
       }
       burst.finished = 0;
       // y is above 1 here, so truncation floors it, and the cell index is below 2^52, where
-      // adding and taking away 2^52 rounds to the nearest integer, halves to even.
-      const double row = static_cast<double>(static_cast<int64_t>(p.y));
-      const double cell = row * w + static_cast<double>(p.x);
+      // adding and taking away 2^52 rounds to the nearest integer, halves to even. x lies
+      // strictly between 1 and w - 2, so the cell stays in its row.
+      const auto y = static_cast<int32_t>(p.y);
+      const double cell = static_cast<double>(y) * w + static_cast<double>(p.x);
       const auto c = static_cast<int64_t>((cell + 0x1.0p52) - 0x1.0p52);
-      lowest = std::min(lowest, c);
-      highest = std::max(highest, c);
+      const auto column = static_cast<int32_t>(c - int64_t{y} * w);
+      lowRow = std::min(lowRow, y);
+      highRow = std::max(highRow, y);
+      centreLeft[y] = std::min(centreLeft[y], column);
+      centreRight[y] = std::max(centreRight[y], column);
       const uint32_t old = heat[c];
       heat[c] = old + 5;
       heat[c + 1] = old + 1;
@@ -205,13 +250,11 @@ void stepParticles(CParticleSystem& system, double dt) {
       if (p.speed < 0.2f) p.dead = 1;
     }
   }
-  // Every cell a particle heated lies within w of a centre.
-  const bool heated = lowest <= highest;
-  const size_t hotFirst = heated ? static_cast<size_t>(lowest - w) : 0;
-  const size_t hotEnd = heated ? static_cast<size_t>(highest + w + 1) : 0;
-  colourCanvas(system, hotFirst, hotEnd, dirtyFirst, dirtyEnd);
-  system.dirtyFirst = hotFirst;
-  system.dirtyEnd = hotEnd;
+  colourCanvas(system, lowRow, highRow);
+  for (int32_t y = lowRow; y <= highRow; ++y) {
+    centreLeft[y] = INT32_MAX;
+    centreRight[y] = INT32_MIN;
+  }
 }
 
 int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {
@@ -222,19 +265,27 @@ int32_t heatPaletteIndex(const CParticleSystem& system, uint32_t heat) {
 }
 
 void drawParticles(const CParticleSystem& system, PlatImage* target) {
-  // The rows outside the dirty cells are clear: every pixel of them would be passed over.
-  const int32_t w = system.canvasWidth;
-  if (!system.canvas || w <= 0 || system.dirtyFirst >= system.dirtyEnd) return;
-  const auto first = static_cast<int32_t>(system.dirtyFirst / static_cast<size_t>(w));
-  const auto last = static_cast<int32_t>((system.dirtyEnd - 1) / static_cast<size_t>(w));
-  const PlatRect rows{0, first, w - 1, last - first};
-  platPut(target, 0, first, system.canvas, &rows, kPutTransparent, nullptr, nullptr);
+  // Outside the dirty cells the canvas is clear: every pixel there would be passed over.
+  if (!system.canvas || !target) return;
+  const int32_t bottom = std::min(system.dirtyBottom, target->height);
+  for (int32_t y = system.dirtyTop; y < bottom; ++y) {
+    const int32_t left = system.dirtyLeft[y];
+    const int32_t right = std::min(system.dirtyRight[y], target->width);
+    if (left >= right) continue;
+    const PlatRect run{left, y, right - left - 1, 0};
+    platPut(target, left, y, system.canvas, &run, kPutTransparent, nullptr, nullptr);
+  }
 }
 
 void releaseParticles(CParticleSystem& system) {
   platDestroyImage(system.canvas);
   system.canvas = nullptr;
   std::vector<uint32_t>().swap(system.heat);
+  for (std::vector<int32_t>* v :
+       {&system.dirtyLeft, &system.dirtyRight, &system.centreLeft, &system.centreRight}) {
+    std::vector<int32_t>().swap(*v);
+  }
+  system.dirtyTop = system.dirtyBottom = 0;
   std::vector<uint32_t>().swap(system.palette);
   std::vector<CParticleBurst>().swap(system.bursts);
   system.burstCount = 0;

@@ -33,14 +33,21 @@ struct CParticleSystem {
   int32_t burstCount = 0;
   std::vector<uint32_t> palette;  // paletteLast + 1 colours
   int32_t paletteLast = 0;
-  // Cells outside [dirtyFirst, dirtyEnd) hold heat 0 and a clear canvas, as createCanvases or
-  // the last step left them: a step clears no more than this, and a draw puts only its rows.
-  // Empty, with no burst live, a step and a draw would change nothing and are passed over.
-  size_t dirtyFirst = 0;
-  size_t dirtyEnd = 0;
+  // The cells the last step heated or coloured, row by row: columns [dirtyLeft[y],
+  // dirtyRight[y]) of the rows y in [dirtyTop, dirtyBottom). Every other cell holds heat 0 and a
+  // clear canvas, as createCanvases or the last step left it: a step clears no more than these
+  // cells, and a draw puts only them. With none and no burst live, a step and a draw would
+  // change nothing and are passed over.
+  int32_t dirtyTop = 0;
+  int32_t dirtyBottom = 0;
+  std::vector<int32_t> dirtyLeft, dirtyRight;  // canvasHeight each
+  // Scratch of a step: the columns of the cells its particles heated most, row by row.
+  std::vector<int32_t> centreLeft, centreRight;
 };
 
 void createCanvases(CParticleSystem& system);
+// Counts every cell as heated and coloured: the next step and draw go over the whole canvas.
+void markCanvasDirty(CParticleSystem& system);
 void setPalette(CParticleSystem& system, const std::vector<uint32_t>& colours);
 void burst(CParticleSystem& system, int32_t x, int32_t y, float size, float drift);
 // dt 0 lets the system time the step itself.

@@ -234,7 +234,7 @@ TEST(PixelLoops, CanvasShowsThePaletteColourOfEveryCellsHeat) {
   scriptReset();
 }
 
-// A step that clears only what the last one coloured, and a draw of only those rows, or neither
+// A step that clears only what the last one coloured, and a draw of only those cells, or neither
 // while no burst is live, must leave what the full pass leaves: the same grid, canvas and
 // sprite layer, frame after frame, as bursts start, spread, burn out and start again.
 TEST(PixelLoops, IdleParticlesAreWhatTheFullPassLeaves) {
@@ -258,21 +258,17 @@ TEST(PixelLoops, IdleParticlesAreWhatTheFullPassLeaves) {
         burst(*s, 10 + (frame * 53) % 220, 8 + (frame * 37) % 280, frame == 150 ? 0.5f : 4.0f,
               frame == 9 ? 125.0f : -20.0f);
       }
-      if (s == &full) {  // the full pass, every time
-        s->dirtyFirst = 0;
-        s->dirtyEnd = s->heat.size();
-      }
+      if (s == &full) markCanvasDirty(*s);  // the full pass, every time
       stepParticles(*s, 0.05);
     }
-    skipped += fast.dirtyFirst >= fast.dirtyEnd ? 1 : 0;
+    skipped += fast.dirtyTop >= fast.dirtyBottom ? 1 : 0;
     ASSERT_EQ(fast.heat, full.heat) << "frame " << frame;
     ASSERT_EQ(pixelsOf(fast.canvas), pixelsOf(full.canvas)) << "frame " << frame;
     ASSERT_EQ(fast.bursts.size(), full.bursts.size());
     platFillBox(fastLayer, 0, 0, 175, 239, 0xFF102030);
     platFillBox(fullLayer, 0, 0, 175, 239, 0xFF102030);
     drawParticles(fast, fastLayer);
-    full.dirtyFirst = 0;
-    full.dirtyEnd = full.heat.size();
+    markCanvasDirty(full);
     drawParticles(full, fullLayer);
     ASSERT_EQ(pixelsOf(fastLayer), pixelsOf(fullLayer)) << "frame " << frame;
   }
