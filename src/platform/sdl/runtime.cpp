@@ -71,9 +71,22 @@ double platTimer() {
   return 1.0 + std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+namespace {
+// The longest sleep with no event read: longer ones read input as it comes.
+constexpr int32_t kPlainSleepMs = 20;
+}  // namespace
+
 void platSleep(int32_t milliseconds) {
   const double deadline = platTimer() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
   pumpEvents();
+  // A frame's pause is slept in one piece: the events that come meanwhile wait for the next
+  // frame's first read (pumpIfStale), as they would have waited for its key polls, and the
+  // process wakes once, not twice.
+  if (milliseconds <= kPlainSleepMs) {
+    const double left = deadline - platTimer();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    return;
+  }
   while (true) {
     const double left = deadline - platTimer();
     if (left <= 0) break;
