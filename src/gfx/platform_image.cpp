@@ -99,8 +99,8 @@ LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uin
 // The noise blenders draw one number per covered pixel, row by row, left to right: here a row's
 // worth at a time.
 template <uint32_t (*rule)(uint32_t, uint32_t, double)>
-void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
-               int64_t h) {
+[[gnu::always_inline]] inline void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s,
+                                             int64_t sStride, int64_t w, int64_t h) {
   constexpr int64_t kChunk = 256;
   double r[kChunk];
   for (int64_t row = 0; row < h; ++row) {
@@ -112,6 +112,16 @@ void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride,
       for (int64_t i = 0; i < n; ++i) to[x + i] = rule(from[x + i], to[x + i], r[i]);
     }
   }
+}
+
+// Built for AVX2 too, whose rounding instruction stands in for a call per pixel.
+LOOP_CLONES void greyNoiseRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride,
+                               int64_t w, int64_t h) {
+  noiseRows<blend::greyNoise>(d, dStride, s, sStride, w, h);
+}
+LOOP_CLONES void redNoiseRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride,
+                              int64_t w, int64_t h) {
+  noiseRows<blend::redNoise>(d, dStride, s, sStride, w, h);
 }
 
 // The blenders whose rule is known run as whole-row loops, the rest pixel by pixel through the
@@ -128,10 +138,10 @@ bool blendKnown(PlatBlender blender, uint32_t* d, int64_t dStride, const uint32_
   } else if (blender == blendBrighten) {
     rule = RowRule::kBrighten;
   } else if (blender == blendGreyNoise) {
-    noiseRows<blend::greyNoise>(d, dStride, s, sStride, w, h);
+    greyNoiseRows(d, dStride, s, sStride, w, h);
     return true;
   } else if (blender == blendRedNoise) {
-    noiseRows<blend::redNoise>(d, dStride, s, sStride, w, h);
+    redNoiseRows(d, dStride, s, sStride, w, h);
     return true;
   } else {
     return false;

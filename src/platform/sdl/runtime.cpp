@@ -78,15 +78,15 @@ constexpr int32_t kPlainSleepMs = 20;
 
 void platSleep(int32_t milliseconds) {
   const double deadline = platTimer() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
-  pumpEvents();
   // A frame's pause is slept in one piece: the events that come meanwhile wait for the next
-  // frame's first read (pumpIfStale), as they would have waited for its key polls, and the
+  // frame's first read (pumpIfStale), as they would wait for its key polls anyway, and the
   // process wakes once, not twice.
   if (milliseconds <= kPlainSleepMs) {
     const double left = deadline - platTimer();
     if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     return;
   }
+  pumpEvents();
   while (true) {
     const double left = deadline - platTimer();
     if (left <= 0) break;
