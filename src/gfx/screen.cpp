@@ -1,6 +1,7 @@
 // The window, the playfield layers and the once-a-frame merge into the window.
 #include "gfx/screen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -202,6 +203,16 @@ void presentFrame(CScreen& screen) {
     platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
     platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
   }
+}
+
+void warmRows(const PlatImage* layer, int32_t top, int32_t count) {
+  if (!layer || !layer->pixels) return;
+  const int64_t first = std::max<int64_t>(top, 0);
+  const int64_t end = std::min<int64_t>(int64_t{top} + count, layer->height);
+  if (first >= end) return;
+  const char* from = reinterpret_cast<const char*>(layer->pixels + first * layer->width);
+  const char* to = reinterpret_cast<const char*>(layer->pixels + end * layer->width);
+  for (const char* line = from; line < to; line += 64) __builtin_prefetch(line, 1, 3);
 }
 
 int32_t doublePixels(PlatImage* target, const PlatImage* source, int32_t pastCache) {

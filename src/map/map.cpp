@@ -101,6 +101,7 @@ void drawMap(CMap* map) {
   for (int32_t j = kRowsDrawn - 1; j >= 0; --j) {
     const int64_t row = b + j;
     if (row < 0 || row >= map->height) continue;
+    warmRows(game.screen.mainLayer, static_cast<int32_t>(224 - kTileSize * j + d), kTileSize);
     for (int32_t c = 0; c < columns; ++c) {
       const Vec2 at(static_cast<double>(kTileSize) * c,
                     static_cast<double>(224 - kTileSize * j + d));
