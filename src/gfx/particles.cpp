@@ -168,6 +168,7 @@ void burst(CParticleSystem& system, int32_t x, int32_t y, float size, float drif
   slot->particles.assign(static_cast<size_t>(n), CParticle{});
   slot->particleCount = n;
   slot->finished = 0;
+  slot->liveEnd = -1;
 
   float maxSpeed = static_cast<float>(platRandom() * size * 150.0);
   for (CParticle& p : slot->particles) {
@@ -216,7 +217,12 @@ void stepParticles(CParticleSystem& system, double dt) {
     CParticleBurst& burst = system.bursts[b];
     if (burst.finished != 0) continue;
     burst.finished = 1;
-    for (CParticle& p : burst.particles) {
+    CParticle* particles = burst.particles.data();
+    const auto count = static_cast<int32_t>(burst.particles.size());
+    const int32_t end = burst.liveEnd < 0 || burst.liveEnd > count ? count : burst.liveEnd;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < end; ++i) {
+      CParticle& p = particles[i];
       // Strict bounds keep the four neighbours of the cell inside the grid.
       const bool live = p.dead == 0 && 1.0f < p.x && p.x < right && 1.0f < p.y && p.y < bottom;
       if (!live) {
@@ -248,7 +254,13 @@ void stepParticles(CParticleSystem& system, double dt) {
       p.speed = static_cast<float>(speed - 8.0 * dt * speed);
       if (p.speed < 4.0f && platRandom() > 0.88) p.dead = 1;
       if (p.speed < 0.2f) p.dead = 1;
+      // Kept in order; the dead one it swaps with was passed over already.
+      if (p.dead == 0) {
+        if (kept != i) std::swap(particles[kept], p);
+        ++kept;
+      }
     }
+    burst.liveEnd = kept;
   }
   colourCanvas(system, lowRow, highRow);
   for (int32_t y = lowRow; y <= highRow; ++y) {

@@ -19,6 +19,9 @@ struct CParticleBurst {
   std::vector<CParticle> particles;
   int32_t particleCount = 0;
   float drift = 0;  // vertical velocity added to every particle
+  // Each step moves the particles still live to the front, in their order, so the next one
+  // reads no dead ones: those from liveEnd on are dead. -1 until the first step: all may live.
+  int32_t liveEnd = -1;
 };
 
 struct CParticleSystem {

@@ -235,8 +235,9 @@ TEST(PixelLoops, CanvasShowsThePaletteColourOfEveryCellsHeat) {
 }
 
 // A step that clears only what the last one coloured, and a draw of only those cells, or neither
-// while no burst is live, must leave what the full pass leaves: the same grid, canvas and
-// sprite layer, frame after frame, as bursts start, spread, burn out and start again.
+// while no burst is live, and that reads only the particles the last step left live, must leave
+// what the full pass leaves: the same grid, canvas and sprite layer, frame after frame, as bursts
+// start, spread, burn out and start again.
 TEST(PixelLoops, IdleParticlesAreWhatTheFullPassLeaves) {
   scriptReset();
   const std::vector<uint32_t> palette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFFA4320F,
@@ -258,7 +259,10 @@ TEST(PixelLoops, IdleParticlesAreWhatTheFullPassLeaves) {
         burst(*s, 10 + (frame * 53) % 220, 8 + (frame * 37) % 280, frame == 150 ? 0.5f : 4.0f,
               frame == 9 ? 125.0f : -20.0f);
       }
-      if (s == &full) markCanvasDirty(*s);  // the full pass, every time
+      if (s == &full) {  // the full pass, every time, over every particle, the dead included
+        markCanvasDirty(*s);
+        for (CParticleBurst& b : s->bursts) b.liveEnd = -1;
+      }
       stepParticles(*s, 0.05);
     }
     skipped += fast.dirtyTop >= fast.dirtyBottom ? 1 : 0;
