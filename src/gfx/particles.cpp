@@ -254,9 +254,12 @@ void stepParticles(CParticleSystem& system, double dt) {
       p.speed = static_cast<float>(speed - 8.0 * dt * speed);
       if (p.speed < 4.0f && platRandom() > 0.88) p.dead = 1;
       if (p.speed < 0.2f) p.dead = 1;
-      // Kept in order; the dead one it swaps with was passed over already.
+      // Kept in order, over a dead one passed over already; what is left behind is dead too.
       if (p.dead == 0) {
-        if (kept != i) std::swap(particles[kept], p);
+        if (kept != i) {
+          particles[kept] = p;
+          p.dead = 1;
+        }
         ++kept;
       }
     }

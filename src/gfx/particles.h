@@ -20,7 +20,8 @@ struct CParticleBurst {
   int32_t particleCount = 0;
   float drift = 0;  // vertical velocity added to every particle
   // Each step moves the particles still live to the front, in their order, so the next one
-  // reads no dead ones: those from liveEnd on are dead. -1 until the first step: all may live.
+  // reads no dead ones: those from liveEnd on are dead (a moved particle's old place, too).
+  // -1 until the first step: all may live.
   int32_t liveEnd = -1;
 };
 
