@@ -211,6 +211,14 @@ void stepParticles(CParticleSystem& system, double dt) {
   int32_t lowRow = INT32_MAX, highRow = INT32_MIN;  // the rows of the centres heated in this step
   int32_t* centreLeft = system.centreLeft.data();
   int32_t* centreRight = system.centreRight.data();
+  int32_t runRow = -1, runLeft = 0, runRight = 0;  // the centres of the row last heated
+  auto flushRun = [&] {
+    if (runRow < 0) return;
+    lowRow = std::min(lowRow, runRow);
+    highRow = std::max(highRow, runRow);
+    centreLeft[runRow] = std::min(centreLeft[runRow], runLeft);
+    centreRight[runRow] = std::max(centreRight[runRow], runRight);
+  };
   const float right = static_cast<float>(w - 2);
   const float bottom = static_cast<float>(h - 2);
   for (int32_t b = 0; b < system.burstCount; ++b) {
@@ -237,10 +245,16 @@ void stepParticles(CParticleSystem& system, double dt) {
       const double cell = static_cast<double>(y) * w + static_cast<double>(p.x);
       const auto c = static_cast<int64_t>((cell + 0x1.0p52) - 0x1.0p52);
       const auto column = static_cast<int32_t>(c - int64_t{y} * w);
-      lowRow = std::min(lowRow, y);
-      highRow = std::max(highRow, y);
-      centreLeft[y] = std::min(centreLeft[y], column);
-      centreRight[y] = std::max(centreRight[y], column);
+      // Particles in a row one after another widen the run in registers: through memory each
+      // would wait for the one before.
+      if (y != runRow) {
+        flushRun();
+        runRow = y;
+        runLeft = runRight = column;
+      } else {
+        runLeft = std::min(runLeft, column);
+        runRight = std::max(runRight, column);
+      }
       const uint32_t old = heat[c];
       heat[c] = old + 5;
       heat[c + 1] = old + 1;
@@ -265,6 +279,7 @@ void stepParticles(CParticleSystem& system, double dt) {
     }
     burst.liveEnd = kept;
   }
+  flushRun();
   colourCanvas(system, lowRow, highRow);
   for (int32_t y = lowRow; y <= highRow; ++y) {
     centreLeft[y] = INT32_MAX;
