@@ -69,6 +69,27 @@ void fillRandom(PlatImage* image, Lcg& lcg) {
   }
 }
 
+// A random source, a random target and a copy of that target, for one put each way: sizes from
+// 1 up to the limits given.
+struct PutPair {
+  PlatImage* source;
+  PlatImage* fast;
+  PlatImage* slow;
+  PutPair(Lcg& lcg, int32_t sourceW, int32_t sourceH, int32_t targetW, int32_t targetH) {
+    source = platCreateImage(1 + lcg.below(sourceW), 1 + lcg.below(sourceH), 0);
+    fast = platCreateImage(1 + lcg.below(targetW), 1 + lcg.below(targetH), 0);
+    fillRandom(source, lcg);
+    fillRandom(fast, lcg);
+    slow = platCreateImage(fast->width, fast->height, 0);
+    std::copy(fast->pixels, fast->pixels + fast->width * fast->height, slow->pixels);
+  }
+  ~PutPair() {
+    platDestroyImage(source);
+    platDestroyImage(fast);
+    platDestroyImage(slow);
+  }
+};
+
 TEST(PixelLoops, KnownRulesPutWhatTheirBlendersGive) {
   struct Case {
     const char* name;
@@ -86,12 +107,8 @@ TEST(PixelLoops, KnownRulesPutWhatTheirBlendersGive) {
   Lcg lcg{7};
   for (const Case& c : cases) {
     for (int trial = 0; trial < 60; ++trial) {
-      PlatImage* source = platCreateImage(1 + lcg.below(70), 1 + lcg.below(50), 0);
-      PlatImage* fast = platCreateImage(1 + lcg.below(90), 1 + lcg.below(60), 0);
-      fillRandom(source, lcg);
-      fillRandom(fast, lcg);
-      PlatImage* slow = platCreateImage(fast->width, fast->height, 0);
-      std::copy(fast->pixels, fast->pixels + fast->width * fast->height, slow->pixels);
+      const PutPair images(lcg, 70, 50, 90, 60);
+      PlatImage *source = images.source, *fast = images.fast, *slow = images.slow;
       // Every fourth put is a whole 16-pixel frame, as tiles and bullets are.
       const bool frame = trial % 4 == 1 && source->width >= 16;
       const PlatRect rect =
@@ -103,9 +120,6 @@ TEST(PixelLoops, KnownRulesPutWhatTheirBlendersGive) {
       platPut(fast, x, y, source, r, c.mode, c.fast, nullptr);
       platPut(slow, x, y, source, r, kPutCustom, c.slow, nullptr);
       ASSERT_EQ(pixelsOf(fast), pixelsOf(slow)) << c.name << ", trial " << trial;
-      platDestroyImage(source);
-      platDestroyImage(fast);
-      platDestroyImage(slow);
     }
   }
 }
@@ -127,12 +141,8 @@ TEST(PixelLoops, NoiseRulesDrawWhatTheirBlendersDraw) {
   for (const auto& c : cases) {
     for (int trial = 0; trial < 40; ++trial) {
       // Up to 300 wide, past the loop's own chunk of numbers.
-      PlatImage* source = platCreateImage(1 + lcg.below(300), 1 + lcg.below(20), 0);
-      PlatImage* fast = platCreateImage(1 + lcg.below(320), 1 + lcg.below(24), 0);
-      fillRandom(source, lcg);
-      fillRandom(fast, lcg);
-      PlatImage* slow = platCreateImage(fast->width, fast->height, 0);
-      std::copy(fast->pixels, fast->pixels + fast->width * fast->height, slow->pixels);
+      const PutPair images(lcg, 300, 20, 320, 24);
+      PlatImage *source = images.source, *fast = images.fast, *slow = images.slow;
       const double x = lcg.below(60) - 30, y = lcg.below(20) - 10;
       // Halves of the rounding, and 0 and the top of the range, from the queue.
       const std::vector<double> queued = {0.0, 0.5 / 128, 1.5 / 128, 0.5 / 192, 0.999999};
@@ -146,9 +156,6 @@ TEST(PixelLoops, NoiseRulesDrawWhatTheirBlendersDraw) {
       };
       ASSERT_EQ(put(fast, c.fast), put(slow, c.slow)) << c.name << ", trial " << trial;
       ASSERT_EQ(pixelsOf(fast), pixelsOf(slow)) << c.name << ", trial " << trial;
-      platDestroyImage(source);
-      platDestroyImage(fast);
-      platDestroyImage(slow);
     }
   }
 }
