@@ -263,17 +263,22 @@ void stepParticles(CParticleSystem& system, double dt) {
       heat[c - w] = old + 1;
 
       const double speed = p.speed;
-      p.x = static_cast<float>(p.x + speed * p.dirX * dt);
-      p.y = static_cast<float>(p.y + (speed * p.dirY + burst.drift) * dt);
-      p.speed = static_cast<float>(speed - 8.0 * dt * speed);
-      if (p.speed < 4.0f && platRandom() > 0.88) p.dead = 1;
-      if (p.speed < 0.2f) p.dead = 1;
-      // Kept in order, over a dead one passed over already; what is left behind is dead too.
-      if (p.dead == 0) {
-        if (kept != i) {
-          particles[kept] = p;
-          p.dead = 1;
-        }
+      const auto movedX = static_cast<float>(p.x + speed * p.dirX * dt);
+      const auto movedY = static_cast<float>(p.y + (speed * p.dirY + burst.drift) * dt);
+      const auto slower = static_cast<float>(speed - 8.0 * dt * speed);
+      const bool dies = (slower < 4.0f && platRandom() > 0.88) || slower < 0.2f;
+      // A live one is kept in order, over a dead one passed over already, and what it leaves
+      // behind is dead too. Written from the values in hand: read back from the fields just
+      // stored, it would wait for the stores.
+      CParticle& to = dies ? p : particles[kept];
+      to.x = movedX;
+      to.y = movedY;
+      to.dirX = p.dirX;
+      to.dirY = p.dirY;
+      to.speed = slower;
+      to.dead = dies ? 1 : 0;
+      if (!dies) {
+        if (kept != i) p.dead = 1;
         ++kept;
       }
     }

@@ -324,6 +324,8 @@ PlatImage* platLockWindow() {
   return picture();
 }
 
+// The window surface is read by the X server (shared memory) or uploaded by SDL, never read back
+// by the game: when the game draws straight into it, what a plain store would fetch is wasted.
 int32_t platWindowIsDisplayMemory() {
   return win().pictureInSurface ? -1 : 0;
 }
