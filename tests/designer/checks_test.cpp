@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "check_data.h"
-#include "check_map.h"
-#include "check_paths.h"
-#include "check_sheets.h"
+#include "checker.h"
 #include "game_folder.h"
 
 namespace {
@@ -24,12 +21,7 @@ const std::map<std::string, std::string> kFolderFiles = {
 // run of the game aside; each finding as maruk-check prints it.
 std::vector<std::string> findings() {
   CCheck check;
-  openSession(-1);
-  checkDataFiles(check);
-  checkPathFiles(check);
-  checkMapFile(check);
-  checkSheetKeys(check);
-  closeSession();
+  checkContentFiles(check);
   std::vector<std::string> lines;
   for (const CFinding& finding : sortedFindings(check.report)) {
     lines.push_back(formatFinding(finding));

@@ -130,6 +130,14 @@ e2e_check() {
   fi
 }
 
+# The shipped content copied into a scratch game folder, which becomes the working folder (the
+# game reads its content from there): a script may change the copy as it likes.
+e2e_game_folder() {
+  mkdir -p "$E2E_TMP/game"
+  cp -r "$MARUK_SOURCE/assets/." "$E2E_TMP/game/"
+  cd "$E2E_TMP/game" || e2e_die "no game folder"
+}
+
 e2e_xvfb() {
   local screen=${1:-1024x768x24} fdfile="$E2E_TMP/display" n
   rm -f "$fdfile"  # a second server must not be taken for the first

@@ -6,10 +6,7 @@ e2e_begin no_sound_device
 GAME="$MARUK_BUILD/maruk"
 [ -x "$GAME" ] || e2e_die "the game is not built: $GAME"
 
-# The game reads its content from the working folder.
-mkdir -p "$E2E_TMP/game"
-cp -r "$MARUK_SOURCE/assets/." "$E2E_TMP/game/"
-cd "$E2E_TMP/game" || e2e_die "no game folder"
+e2e_game_folder
 
 e2e_xvfb
 SDL_AUDIODRIVER=no_such_driver e2e_launch "$GAME"

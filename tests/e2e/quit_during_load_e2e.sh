@@ -10,9 +10,7 @@ PROBES=$MARUK_BUILD/tests/e2e
 [ -x "$GAME" ] || e2e_die "the game is not built: $GAME"
 [ -x "$PROBES/window_probe" ] || e2e_die "not built: $PROBES/window_probe"
 
-mkdir -p "$E2E_TMP/game"
-cp -r "$MARUK_SOURCE/assets/." "$E2E_TMP/game/"
-cd "$E2E_TMP/game" || e2e_die "no game folder"
+e2e_game_folder
 TABLE=Data/prototypes_enemy.txt
 head -2 "$MARUK_SOURCE/assets/$TABLE" >"$E2E_TMP/big.txt"
 awk 'BEGIN { for (i = 1; i < 1000000; i++)

@@ -7,9 +7,7 @@ e2e_begin sound_files
 GAME="$MARUK_BUILD/maruk"
 [ -x "$GAME" ] || e2e_die "the game is not built: $GAME"
 
-mkdir -p "$E2E_TMP/game"
-cp -r "$MARUK_SOURCE/assets/." "$E2E_TMP/game/"
-cd "$E2E_TMP/game" || e2e_die "no game folder"
+e2e_game_folder
 convert_effect() {
   local name=$1
   shift

@@ -6,12 +6,16 @@
 #include "check_sheets.h"
 #include "rehearsal.h"
 
-void checkGameFolder(CCheck& check) {
+void checkContentFiles(CCheck& check) {
   openSession(-1);
   checkDataFiles(check);
   checkPathFiles(check);
   checkMapFile(check);
   checkSheetKeys(check);
   closeSession();
+}
+
+void checkGameFolder(CCheck& check) {
+  checkContentFiles(check);
   rehearseGame(check);
 }

@@ -5,3 +5,5 @@
 #include "session.h"
 
 void checkGameFolder(CCheck& check);
+// The files alone, without the trial run.
+void checkContentFiles(CCheck& check);
