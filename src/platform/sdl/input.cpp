@@ -106,6 +106,7 @@ struct Input {
   bool closeRequested = false;
   uint64_t presses = 0;  // key and pad button presses, for the wait
   uint64_t lastPump = 0;
+  uint64_t lastPadScan = 0;
   std::vector<SDL_GameController*> pads;
 };
 
@@ -219,11 +220,23 @@ bool padHolds(int32_t code) {
   return false;
 }
 
+// SDL reads the pads only here (platInit turns its own reading off): open pads at every pump;
+// with none open, the look for a newly plugged one, a device scan that costs about as much as
+// the rest of a frame's event reading, ten times a second.
+void updatePads() {
+  Input& in = input();
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (in.pads.empty() && now - in.lastPadScan < SDL_GetPerformanceFrequency() / 10) return;
+  in.lastPadScan = now;
+  SDL_GameControllerUpdate();
+}
+
 }  // namespace
 
 void sdlplat::pumpEvents() {
   if (!video().on) return;
   input().lastPump = SDL_GetPerformanceCounter();
+  updatePads();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
   Input& in = input();
@@ -257,8 +270,10 @@ void platWaitKey() {
   const uint64_t before = in.presses;
   pumpEvents();
   while (!in.closeRequested && in.presses == before) {
+    // The wait sees a pad's button only once the pad is read.
+    updatePads();
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100)) handle(e);
+    if (SDL_WaitEventTimeout(&e, in.pads.empty() ? 100 : 10)) handle(e);
   }
 }
 

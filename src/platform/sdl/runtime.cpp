@@ -49,6 +49,8 @@ int32_t platInit(int, char**) {
     return 0;
   }
   v.on = true;
+  // Every event read would scan for new pads; input.cpp reads them at its own pace.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   quitWatchStart();
   setLoadPulse(pulseDuringLoad);
