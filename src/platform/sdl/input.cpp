@@ -251,7 +251,7 @@ void sdlplat::pulseDuringLoad() {
 
 void sdlplat::pumpIfStale() {
   if (!video().on) return;
-  if (SDL_GetPerformanceCounter() - input().lastPump >= SDL_GetPerformanceFrequency() / 1000) {
+  if (SDL_GetPerformanceCounter() - input().lastPump >= SDL_GetPerformanceFrequency() / 250) {
     pumpEvents();
   }
 }

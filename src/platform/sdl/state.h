@@ -46,8 +46,8 @@ void destroyWindow();
 // input.cpp. Reads every waiting event; platSleep and the window calls keep input flowing with
 // it. Does nothing before video started.
 void pumpEvents();
-// Key reads come many to a frame, and a picture with them; one pump per millisecond keeps them
-// cheap and fresh.
+// Key reads come many to a frame, and a picture with them; one pump in 4 ms, a third of a frame,
+// keeps them cheap: a frame pumps once, at its first read, and sees what came during its sleep.
 void pumpIfStale();
 // platExit: the pads go before SDL does.
 void closePads();
