@@ -12,23 +12,31 @@ namespace {
 // Rows are run in blocks of 16 pixels: a loop of known length is one GCC vectorises at -O2.
 constexpr int64_t kBlock = 16;
 
-// A rule is its pixel function and the test for a source pixel that leaves the target as it is.
-// Layers and sprites are mostly such pixels, so a block made only of them is passed over.
-template <uint32_t (*apply)(uint32_t, uint32_t), bool (*keeps)(uint32_t)>
+// A rule is its pixel function and, where blocks that it leaves as they are should be passed
+// over, the test for a source pixel that leaves the target as it is.
+template <uint32_t (*apply)(uint32_t, uint32_t), bool (*keeps)(uint32_t) = nullptr>
 struct PixelRule {
   static uint32_t pixel(uint32_t s, uint32_t d) { return apply(s, d); }
-  static bool keepsTarget(uint32_t s) { return keeps(s); }
+  static constexpr bool kPassesOver = keeps != nullptr;
+  static bool keepsTarget(uint32_t s) {
+    if constexpr (kPassesOver) return keeps(s);
+    return false;
+  }
 };
 
 bool notAShadowMark(uint32_t s) {
   return s != 0;
 }
 
-using TransparentRule = PixelRule<blend::transparent, blend::magenta>;
+// The sprite rules blend every block, even one whose pixels all leave the target as it is: a
+// test that passed such blocks over branched on the ragged edges of sprites, guessed wrong
+// there, and cost the game more at the menu than the blending it saved. The compositor runs over
+// a whole shadow layer, mostly empty, where passing over wins.
+using TransparentRule = PixelRule<blend::transparent>;
 using ShadowCompositorRule = PixelRule<blend::shadowCompositor, notAShadowMark>;
-using ShadowRule = PixelRule<blend::shadow, blend::magenta>;
-using InvertRule = PixelRule<blend::invert, blend::magenta>;
-using BrightenRule = PixelRule<blend::brighten, blend::magenta>;
+using ShadowRule = PixelRule<blend::shadow>;
+using InvertRule = PixelRule<blend::invert>;
+using BrightenRule = PixelRule<blend::brighten>;
 
 // Always inlined, so that each build of the loops below gets its own copy.
 template <typename Rule>
@@ -36,10 +44,12 @@ template <typename Rule>
                                             int64_t n) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
-    uint32_t changes = 0;
-    BLOCK_LOOP
-    for (int64_t k = 0; k < kBlock; ++k) changes |= Rule::keepsTarget(s[i + k]) ? 0u : 1u;
-    if (changes == 0) continue;
+    if constexpr (Rule::kPassesOver) {
+      uint32_t changes = 0;
+      BLOCK_LOOP
+      for (int64_t k = 0; k < kBlock; ++k) changes |= Rule::keepsTarget(s[i + k]) ? 0u : 1u;
+      if (changes == 0) continue;
+    }
     BLOCK_LOOP
     for (int64_t k = 0; k < kBlock; ++k) d[i + k] = Rule::pixel(s[i + k], d[i + k]);
   }
