@@ -53,22 +53,18 @@ LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t wid
 }
 
 // The same doubling written past the caches, for the display's memory: plain stores would first
-// fetch each line from the display server's core, which read it last. Rows must start on 16
-// bytes.
+// fetch each line from the display server's core, which read it last. Each target row is written
+// whole before the one below it, so that every line fills in one go. Rows must start on 16 bytes.
 void doubleRowsPastCache(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
 #if defined(__SSE2__)
   const size_t tw = 2 * width;
-  for (size_t y = 0; y < height; ++y) {
-    uint32_t* row = target + 2 * y * tw;
-    uint32_t* below = row + tw;
-    const uint32_t* from = source + y * width;
+  for (size_t y = 0; y < 2 * height; ++y) {
+    uint32_t* row = target + y * tw;
+    const uint32_t* from = source + y / 2 * width;
     for (size_t x = 0; x < width; x += 4) {
       const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-      const __m128i left = _mm_unpacklo_epi32(p, p), right = _mm_unpackhi_epi32(p, p);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(row + 2 * x), left);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), right);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(below + 2 * x), left);
-      _mm_stream_si128(reinterpret_cast<__m128i*>(below + 2 * x + 4), right);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(row + 2 * x), _mm_unpacklo_epi32(p, p));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), _mm_unpackhi_epi32(p, p));
     }
   }
   _mm_sfence();  // the display server reads them next
