@@ -229,7 +229,12 @@ void stepParticles(CParticleSystem& system, double dt) {
     const auto count = static_cast<int32_t>(burst.particles.size());
     const int32_t end = burst.liveEnd < 0 || burst.liveEnd > count ? count : burst.liveEnd;
     int32_t kept = 0;
+    // A step's particles were last touched a frame ago and are mostly out of the caches by
+    // now; fetched ahead, their lines arrive while the particles before them move.
+    constexpr int32_t kAhead = 32;
+    for (int32_t i = 0; i < std::min(end, kAhead); i += 2) __builtin_prefetch(particles + i);
     for (int32_t i = 0; i < end; ++i) {
+      if (i + kAhead < end) __builtin_prefetch(particles + i + kAhead);
       CParticle& p = particles[i];
       // Strict bounds keep the four neighbours of the cell inside the grid.
       const bool live = p.dead == 0 && 1.0f < p.x && p.x < right && 1.0f < p.y && p.y < bottom;
