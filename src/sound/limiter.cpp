@@ -29,6 +29,13 @@ float underCeiling(float x) {
   return x < 0.0f ? -kept : kept;
 }
 
+// Whether every sample is a number no louder than the threshold.
+bool underThreshold(const float* samples, int64_t n) {
+  uint32_t loud = 0;
+  for (int64_t i = 0; i < n; ++i) loud |= std::fabs(samples[i]) <= kLimiterThreshold ? 0u : 1u;
+  return loud == 0;
+}
+
 }  // namespace
 
 void limiterStart(KitLimiter& limiter, int32_t rate) {
@@ -55,6 +62,15 @@ void limitBlock(KitLimiter& limiter, float* out, int32_t frames, int32_t channel
   int32_t spanLeft = limiter.spanLeft;
   int64_t reduced = 0, down1dB = 0, down3dB = 0;
   float least = limiter.leastGain.load(std::memory_order_relaxed);
+  if (gain == 1.0 && held == 1.0 && spanLeast == 1.0 &&
+      underThreshold(out, int64_t{frames} * width)) {
+    // Nothing held from before and nothing to bring down: every frame would leave the gain at 1
+    // and pass as it is. Only the span's count moves on.
+    const int64_t span = limiter.spanFrames;
+    limiter.spanLeft = static_cast<int32_t>(((spanLeft - 1 - frames) % span + span) % span + 1);
+    limiter.frames.fetch_add(frames, std::memory_order_relaxed);
+    return;
+  }
   for (int32_t f = 0; f < frames; ++f) {
     float* frame = out + static_cast<int64_t>(f) * width;
     const float peak =

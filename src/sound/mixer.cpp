@@ -36,7 +36,19 @@ bool mixVoice(KitVoice& voice, float* out, int32_t frames, int32_t channels, dou
   const float gainRight = volume * (pan < 0.0f ? 1.0f + pan : 1.0f);
 
   uint64_t position = voice.position;
-  for (int32_t f = 0; f < frames; ++f) {
+  int32_t f = 0;
+  // At the wave's own rate from a whole frame, as music and effects play, each output frame is
+  // the next frame of the wave up to its end: a plain run the compiler vectorises.
+  if (step == uint64_t{1} << 32 && (position & kFraction) == 0 && channels == 2 && position < end) {
+    const int64_t at = static_cast<int64_t>(position >> 32);
+    const auto run = static_cast<int32_t>(std::min<int64_t>(frames, length - at));
+    const int16_t* from = s + at * 2;
+    const float gains[2] = {gainLeft, gainRight};
+    for (int64_t i = 0; i < int64_t{run} * 2; ++i) out[i] += from[i] * gains[i & 1];
+    f = run;
+    position += static_cast<uint64_t>(run) << 32;
+  }
+  for (; f < frames; ++f) {
     if (position >= end) {
       if (growing) break;
       if (voice.loopsLeft == 0) {

@@ -111,6 +111,27 @@ TEST(Limiter, AQuietMixPassesBitForBit) {
   EXPECT_EQ(limiterStats(limiter).reduced, 0);
 }
 
+// Quiet stretches between loud bursts that start anywhere: what the limiter does to each frame
+// depends only on the frames before it, not on how the device cuts them into blocks.
+TEST(Limiter, TheBlocksTheStreamComesInChangeNothing) {
+  std::vector<float> in = sines({220, 330}, 0.2, kRate, 2);
+  for (int32_t burst : {3000, 9001, 20000, 20450}) {
+    const std::vector<float> loud = sines({100, 150}, 0.9, 300, 2);
+    std::copy(loud.begin(), loud.end(), in.begin() + static_cast<ptrdiff_t>(burst) * 2);
+  }
+  KitLimiter one;
+  limiterStart(one, kRate);
+  const std::vector<float> frameByFrame = limited(one, in, 2, 1);
+  ASSERT_GT(limiterStats(one).reduced, 0);
+  for (int32_t block : {7, 441, 512, 1024, 4096}) {
+    KitLimiter limiter;
+    limiterStart(limiter, kRate);
+    EXPECT_EQ(limited(limiter, in, 2, block), frameByFrame) << block;
+    EXPECT_EQ(limiterStats(limiter).frames, kRate) << block;
+    EXPECT_EQ(limiterStats(limiter).reduced, limiterStats(one).reduced) << block;
+  }
+}
+
 TEST(Limiter, TheGainRecoversAfterALoudMoment) {
   KitLimiter limiter;
   limiterStart(limiter, kRate);
