@@ -7,9 +7,11 @@
 
 namespace {
 
-// Frames per callback: short enough that an effect starts within about 12 ms at 44.1 kHz. The
-// caller's wish is honoured when it asks for less.
-constexpr int32_t kMostFrames = 512;
+// Frames per callback: an effect starts within about 23 ms at 44.1 kHz, well inside the game's
+// own wish, and the device thread wakes 43 times a second (at 512 frames, twice as often, its
+// wake-ups cost more than the game's mixing). The caller's wish is honoured when it asks for
+// less.
+constexpr int32_t kMostFrames = 1024;
 constexpr int32_t kLeastFrames = 64;
 
 struct SdlAudio {
