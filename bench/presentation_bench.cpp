@@ -74,6 +74,51 @@ void BM_StepParticles(benchmark::State& state) {
 }
 BENCHMARK(BM_StepParticles)->Arg(1)->Arg(4)->Arg(20);
 
+// As the demo keeps them: bursts of every age at once, moving at the frame's pace, spreading
+// and burning out, one started in another place whenever one has finished (15 live on average
+// at the menu). The load changes from step to step but not over the run.
+void BM_StepParticlesAsInTheDemo(benchmark::State& state) {
+  scriptReset();
+  platSeedRandom(1.0);
+  CParticleSystem system;
+  createCanvases(system);
+  setPalette(system, kPalette);
+  const auto live = static_cast<int32_t>(state.range(0));
+  int32_t started = 0;
+  const auto startOne = [&] {
+    const float size = started % 3 == 0 ? 4.0f : (started % 3 == 1 ? 2.0f : 0.5f);
+    burst(system, 20 + (37 * started) % 140, 30 + (53 * started) % 180, size,
+          started % 2 == 0 ? -20.0f : 125.0f);
+    ++started;
+  };
+  const auto liveBursts = [&] {
+    int32_t n = 0;
+    for (int32_t b = 0; b < system.burstCount; ++b) n += system.bursts[b].finished == 0;
+    return n;
+  };
+  // Started one after another, so that their ages spread.
+  for (int32_t frame = 0; frame < 400; ++frame) {
+    if (frame % 4 == 0 && liveBursts() < live) startOne();
+    stepParticles(system, 0.0125);
+  }
+  int64_t particles = 0;
+  for (auto _ : state) {
+    stepParticles(system, 0.0125);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    for (int32_t b = 0; b < system.burstCount; ++b) {
+      if (system.bursts[b].finished == 0) particles += system.bursts[b].liveEnd;
+    }
+    while (liveBursts() < live) startOne();
+    state.ResumeTiming();
+  }
+  state.counters["particles"] =
+      benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kAvgIterations);
+  releaseParticles(system);
+  scriptReset();
+}
+BENCHMARK(BM_StepParticlesAsInTheDemo)->Arg(15);
+
 // One frame of 32 x 32 (a ship) or 16 x 16 (a bullet), a quarter of it magenta, put onto a
 // layer in each way the game puts one.
 struct PutCase {
