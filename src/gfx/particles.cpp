@@ -243,13 +243,13 @@ void stepParticles(CParticleSystem& system, double dt) {
         continue;
       }
       burst.finished = 0;
-      // y is above 1 here, so truncation floors it, and the cell index is below 2^52, where
-      // adding and taking away 2^52 rounds to the nearest integer, halves to even. x lies
-      // strictly between 1 and w - 2, so the cell stays in its row.
+      // y is above 1 here, so truncation floors it. The row's start is a whole number, so the
+      // cell rounds as x does; x lies strictly between 1 and w - 2, below 2^23, where adding and
+      // taking away 2^23 in float rounds it to the nearest integer, halves to even, and the
+      // cell stays in its row.
       const auto y = static_cast<int32_t>(p.y);
-      const double cell = static_cast<double>(y) * w + static_cast<double>(p.x);
-      const auto c = static_cast<int64_t>((cell + 0x1.0p52) - 0x1.0p52);
-      const auto column = static_cast<int32_t>(c - int64_t{y} * w);
+      const auto column = static_cast<int32_t>((p.x + 0x1.0p23f) - 0x1.0p23f);
+      const int64_t c = int64_t{y} * w + column;
       // Particles in a row one after another widen the run in registers: through memory each
       // would wait for the one before.
       if (y != runRow) {
