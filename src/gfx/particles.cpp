@@ -64,10 +64,10 @@ bool hasAvx2() {
 #endif
 
 // The canvas from the heat grid over one run of a row: cells hotter than 1 in their palette
-// colour, the rest clear. Most of the grid is cold, so runs of cold cells are cleared 16 at a
-// time. `colours` holds the colour of every heat up to `top` (and room for kColourThirds);
-// without it (a saturation point set by hand beyond the table) the cells are coloured one by
-// one.
+// colour, the rest clear. With AVX2 eight cells go at once, hot or cold; without it, most of
+// the grid being cold, runs of cold cells are cleared 16 at a time. `colours` holds the colour of
+// every heat up to `top` (padded to kColourThirds); without it (a saturation point set by hand
+// beyond the table) the cells are coloured one by one.
 [[gnu::always_inline]] inline void colourRun(const CParticleSystem& system,
                                              uint32_t* __restrict pixels,
                                              const uint32_t* __restrict heat, size_t n,
