@@ -8,9 +8,8 @@
 
 #include "base/loop_clones.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(MARUK_AVX2)
 #include <immintrin.h>
-#define MARUK_AVX2_COLOURS 1
 #endif
 
 namespace {
@@ -31,12 +30,7 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 constexpr size_t kColourThirds = 24;
 static_assert(kMaxHeatColours <= kColourThirds);
 
-#if defined(MARUK_AVX2_COLOURS)
-bool hasAvx2() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-  return has;
-}
-
+#if defined(MARUK_AVX2)
 // colours[min(heat, top)] for eight cells at once, without a branch: a lookup in each third of
 // the table, then the third the heat falls in. Hot and cold cells cost the same, so the ragged
 // edges of explosions are no longer guessed at cell block by cell block.
@@ -80,8 +74,8 @@ bool hasAvx2() {
     }
     return;
   }
-#if defined(MARUK_AVX2_COLOURS)
-  if (hasAvx2()) {
+#if defined(MARUK_AVX2)
+  if (cpuHasAvx2()) {
     colourRunAvx2(pixels, heat, n, colours, top);
     return;
   }
