@@ -211,13 +211,13 @@ TEST(DoublePixels, RefusesSizesThatDoNotFit) {
 TEST(DoublePixels, EveryPixelBecomesATwoByTwoBlock) {
   PlatImage* source = platCreateImage(48, 3, 0);
   for (int32_t i = 0; i < 48 * 3; ++i) source->pixels[i] = 0xFF000000u + i * 0x010203u;
-  // Past the caches or not, and for a target that does not start on 16 bytes (which the
-  // cache-bypassing stores cannot write).
-  std::vector<uint32_t> room(96 * 6 + 4);
+  // Past the caches or not, for a target on 32 bytes (the widest cache-bypassing stores), on 16
+  // only, and on neither (which the cache-bypassing stores cannot write).
+  std::vector<uint32_t> room(96 * 6 + 8);
   for (int32_t pastCache : {0, -1}) {
-    for (size_t shift : {size_t{0}, size_t{1}}) {
+    for (size_t shift : {size_t{0}, size_t{4}, size_t{1}}) {
       auto base = reinterpret_cast<uintptr_t>(room.data());
-      const size_t aligned = (16 - base % 16) % 16 / 4;
+      const size_t aligned = (32 - base % 32) % 32 / 4;
       PlatImage target{96, 6, room.data() + aligned + shift};
       std::fill(room.begin(), room.end(), 0u);
       EXPECT_EQ(doublePixels(&target, source, pastCache), -1);
