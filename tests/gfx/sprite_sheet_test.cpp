@@ -498,6 +498,10 @@ TEST_F(DrawTest, TextGoesOnTheSpriteLayerAndStaysOnceShown) {
 // A 12 MB file and its 16 MB picture do not fit in 8 MB: a failed load, like a missing file.
 TEST_F(SheetTest, AFailedAllocationIsAFailedLoad) {
   write("most", makeBmp(2048, 2048, 24, [](int32_t, int32_t) { return 0u; }));
+  // In a fresh process: a forked one may find the picture's room free in the heap that the
+  // tests before left behind, and load it.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         limitAddressSpace(8 << 20);
@@ -509,6 +513,7 @@ TEST_F(SheetTest, AFailedAllocationIsAFailedLoad) {
         std::_Exit(failed && said && screen.imageCount == 0 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 #endif
 
