@@ -223,16 +223,20 @@ int64_t roundCoordinate(double v) {
   return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
 }
 
+// Pixels start on a cache line: a 16-pixel run (a tile's row, a bullet's) at a column that is a
+// multiple of 16 then lies in one line instead of two, in the image and in one as wide.
+constexpr std::align_val_t kPixelAlignment{64};
+
 }  // namespace
 
 PlatImage* platCreateImage(int32_t width, int32_t height, uint32_t fill) {
   if (width <= 0 || height <= 0) return nullptr;
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  auto* pixels = new (std::nothrow) uint32_t[count];
+  auto* pixels = new (kPixelAlignment, std::nothrow) uint32_t[count];
   if (!pixels) return nullptr;
   auto* image = new (std::nothrow) PlatImage;
   if (!image) {
-    delete[] pixels;
+    ::operator delete[](pixels, kPixelAlignment);
     return nullptr;
   }
   for (size_t i = 0; i < count; ++i) pixels[i] = fill;
@@ -244,7 +248,7 @@ PlatImage* platCreateImage(int32_t width, int32_t height, uint32_t fill) {
 
 void platDestroyImage(PlatImage* image) {
   if (!image) return;
-  delete[] image->pixels;
+  ::operator delete[](image->pixels, kPixelAlignment);
   delete image;
 }
 
