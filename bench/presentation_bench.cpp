@@ -21,18 +21,20 @@ const std::vector<uint32_t> kPalette = {0xFF3C0000, 0xFF3C0000, 0xFF790000, 0xFF
 
 BENCHMARK(bench::BM_FrameFloor);
 
+// Into an image, and (1) past the caches, as into the display's memory.
 void BM_DoublePixels(benchmark::State& state) {
   PlatImage* source = platCreateImage(176, 240, 0xFF336699);
   PlatImage* target = platCreateImage(352, 480, 0);
+  const auto pastCache = static_cast<int32_t>(-state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(doublePixels(target, source));
+    benchmark::DoNotOptimize(doublePixels(target, source, pastCache));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * 352 * 480 * 4);
   platDestroyImage(source);
   platDestroyImage(target);
 }
-BENCHMARK(BM_DoublePixels);
+BENCHMARK(BM_DoublePixels)->Arg(0)->Arg(1);
 
 // A frame's worth of marks: a quarter of the sprite layer covered, a sixth in shadow.
 void BM_PresentFrame(benchmark::State& state) {
