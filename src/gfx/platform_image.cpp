@@ -1,5 +1,4 @@
 // Software images shared by every platform implementation.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -61,47 +60,16 @@ template <typename Rule>
   for (; i < n; ++i) d[i] = Rule::pixel(s[i], d[i]);
 }
 
-// A row's lines of the target and the source, asked for ahead of the blend.
-[[gnu::always_inline]] inline void fetchRow(const uint32_t* d, const uint32_t* s, int64_t w) {
-  const auto* to = reinterpret_cast<const char*>(d);
-  const auto* from = reinterpret_cast<const char*>(s);
-  const int64_t bytes = w * 4;
-  for (int64_t x = 0; x < bytes; x += 64) {
-    __builtin_prefetch(to + x, 1, 3);
-    __builtin_prefetch(from + x, 0, 3);
-  }
-  // A row that does not start on a line ends in one more.
-  __builtin_prefetch(to + bytes - 1, 1, 3);
-  __builtin_prefetch(from + bytes - 1, 0, 3);
-}
-
-// The rows a put covers are asked for this many bytes of each ahead of the blend: a frame after
-// the game's sleep they are out of the caches, and asked for together they arrive in about the
-// time of one, where the blend alone would wait for each row in turn (3 % of a frame at the menu,
-// measured in the running game).
-constexpr int64_t kFetchAheadBytes = 4096;
-
 template <typename Rule>
 [[gnu::always_inline]] inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s,
                                              int64_t sStride, int64_t w, int64_t h) {
-  const int64_t ahead = std::max<int64_t>(1, kFetchAheadBytes / (w * 4));
-  for (int64_t row = 0; row < ahead && row < h; ++row) {
-    fetchRow(d + row * dStride, s + row * sStride, w);
-  }
-  auto fetchAhead = [&](int64_t row) {
-    if (row + ahead < h) fetchRow(d + (row + ahead) * dStride, s + (row + ahead) * sStride, w);
-  };
   // Tiles, bullets and options are 16 pixels wide: a row of known width is one straight run.
   if (w == kBlock) {
     for (int64_t row = 0; row < h; ++row) {
-      fetchAhead(row);
       blendRow<Rule>(d + row * dStride, s + row * sStride, kBlock);
     }
   } else {
-    for (int64_t row = 0; row < h; ++row) {
-      fetchAhead(row);
-      blendRow<Rule>(d + row * dStride, s + row * sStride, w);
-    }
+    for (int64_t row = 0; row < h; ++row) blendRow<Rule>(d + row * dStride, s + row * sStride, w);
   }
 }
 
