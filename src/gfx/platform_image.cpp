@@ -112,6 +112,11 @@ LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uin
 
 enum class Noise { kGrey, kRed };
 
+template <Noise kind>
+[[gnu::always_inline]] inline uint32_t noisePixel(uint32_t s, uint32_t d, double r) {
+  return kind == Noise::kGrey ? blend::greyNoise(s, d, r) : blend::redNoise(s, d, r);
+}
+
 #if defined(MARUK_AVX2)
 // The noise rules four pixels at a time: the levels rounded halves to even in the vector unit
 // (the default rounding, as nearbyint has it), the magenta pixels left as they were. Branch-free,
@@ -144,10 +149,7 @@ template <Noise kind>
     const __m128i drawn = _mm_or_si128(s, _mm_or_si128(colour, opaque));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_blendv_epi8(drawn, d, keep));
   }
-  for (; i < n; ++i) {
-    to[i] = kind == Noise::kGrey ? blend::greyNoise(from[i], to[i], r[i])
-                                 : blend::redNoise(from[i], to[i], r[i]);
-  }
+  for (; i < n; ++i) to[i] = noisePixel<kind>(from[i], to[i], r[i]);
 }
 #endif
 
@@ -170,10 +172,7 @@ template <Noise kind>
         continue;
       }
 #endif
-      for (int64_t i = 0; i < n; ++i) {
-        to[x + i] = kind == Noise::kGrey ? blend::greyNoise(from[x + i], to[x + i], r[i])
-                                         : blend::redNoise(from[x + i], to[x + i], r[i]);
-      }
+      for (int64_t i = 0; i < n; ++i) to[x + i] = noisePixel<kind>(from[x + i], to[x + i], r[i]);
     }
   }
 }
