@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Measures the real game in a window under Xvfb, with SDL's disk audio driver standing in for a
 # sound card: how long after the process starts it shows its first menu frame (the median of
-# several starts), and its whole-process CPU use and peak memory at the menu over the demo (the
-# probe, which hashes every picture, is left out of that run), beside two bare SDL2 windows that
-# show a 352 x 480 frame every 12 ms (bench/bare_window_sdl.cpp), measured over the same
-# seconds on the same X server: one through a streaming texture and SDL's software renderer
-# (the usual way, and the yardstick of the game's target), one copying into the window surface
-# (the least any program can do).
+# several starts), and its whole-process CPU use (and each thread's) and peak memory at the menu
+# over the demo (the probe, which hashes every picture, is left out of that run), beside two bare
+# SDL2 windows that show a 352 x 480 frame every 12 ms (bench/bare_window_sdl.cpp), measured over
+# the same seconds on the same X server: one through a streaming texture and SDL's software
+# renderer (the usual way, and the yardstick of the game's target), one copying into the window
+# surface (the least any program can do).
 #
 #   bash bench/measure_game.sh [BUILD_DIR] [STARTS] [SECONDS] [short]
 #
@@ -106,11 +106,19 @@ DISPLAY=$display "$bare" &
 surfacepid=$!
 sleep 5
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Each thread's time on a core in nanoseconds, exactly (schedstat), as "name time" lines.
+threads() {
+  for task in "/proc/$1/task/"*; do
+    printf '%s %s\n' "$(tr ' ' _ <"$task/comm")" "$(cut -d' ' -f1 "$task/schedstat")"
+  done
+}
+threads "$pid" >"$work/threads0"
 c0=$(ticks "$pid")
 t0=$(ticks "$texturepid")
 s0=$(ticks "$surfacepid")
 sleep "$seconds"
 c1=$(ticks "$pid")
+threads "$pid" >"$work/threads1"
 t1=$(ticks "$texturepid")
 s1=$(ticks "$surfacepid")
 hz=$(getconf CLK_TCK)
@@ -124,6 +132,14 @@ BEGIN {
   if (w > 0) printf "; game / bare: %.2f", c / w
   printf "\n"
 }'
+# Threads that started or ended meanwhile count from zero or not at all.
+awk -v s="$seconds" 'NR == FNR { before[$1] += $2; next } { after[$1] += $2 }
+END {
+  for (name in after) {
+    share = (after[name] - before[name]) / 1e7 / s
+    if (share >= 0.05) printf "  thread %s: %.2f %%\n", name, share
+  }
+}' "$work/threads0" "$work/threads1" | sort
 grep -E '^(VmHWM|VmRSS|Threads)' "/proc/$pid/status" | sed 's/^/  /'
 stop_game "$pid"
 stop_game "$texturepid"
