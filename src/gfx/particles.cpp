@@ -254,14 +254,6 @@ void stepParticles(CParticleSystem& system, double dt) {
   int32_t lowRow = INT32_MAX, highRow = INT32_MIN;  // the rows of the centres heated in this step
   int32_t* centreLeft = system.centreLeft.data();
   int32_t* centreRight = system.centreRight.data();
-  int32_t runRow = -1, runLeft = 0, runRight = 0;  // the centres of the row last heated
-  auto flushRun = [&] {
-    if (runRow < 0) return;
-    lowRow = std::min(lowRow, runRow);
-    highRow = std::max(highRow, runRow);
-    centreLeft[runRow] = std::min(centreLeft[runRow], runLeft);
-    centreRight[runRow] = std::max(centreRight[runRow], runRight);
-  };
   const float right = static_cast<float>(w - 2);
   const float bottom = static_cast<float>(h - 2);
   for (int32_t b = 0; b < system.burstCount; ++b) {
@@ -293,16 +285,12 @@ void stepParticles(CParticleSystem& system, double dt) {
       const auto y = static_cast<int32_t>(p.y);
       const auto column = static_cast<int32_t>((p.x + 0x1.0p23f) - 0x1.0p23f);
       const int64_t c = int64_t{y} * w + column;
-      // Particles in a row one after another widen the run in registers: through memory each
-      // would wait for the one before.
-      if (y != runRow) {
-        flushRun();
-        runRow = y;
-        runLeft = runRight = column;
-      } else {
-        runLeft = std::min(runLeft, column);
-        runRight = std::max(runRight, column);
-      }
+      // Widened without a branch: once a burst spreads, a particle's row is seldom the one
+      // before's, and a test for it was guessed wrong about as often as right.
+      lowRow = std::min(lowRow, y);
+      highRow = std::max(highRow, y);
+      centreLeft[y] = std::min(centreLeft[y], column);
+      centreRight[y] = std::max(centreRight[y], column);
       const uint32_t old = heat[c];
       heat[c] = old + 5;
       heat[c + 1] = old + 1;
@@ -325,14 +313,12 @@ void stepParticles(CParticleSystem& system, double dt) {
       to.dirY = p.dirY;
       to.speed = slower;
       to.dead = dies ? 1 : 0;
-      if (!dies) {
-        if (kept != i) p.dead = 1;
-        ++kept;
-      }
+      // Without a branch, too: which particles die is chance.
+      p.dead |= static_cast<uint8_t>(!dies && kept != i);
+      kept += dies ? 0 : 1;
     }
     burst.liveEnd = kept;
   }
-  flushRun();
   colourCanvas(system, lowRow, highRow);
   for (int32_t y = lowRow; y <= highRow; ++y) {
     centreLeft[y] = INT32_MAX;
