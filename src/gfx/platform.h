@@ -65,6 +65,12 @@ int32_t platLoadBmp(const char* fileName, PlatImage* image);
 // target. The blender is used only by kPutCustom.
 void platPut(PlatImage* target, double x, double y, const PlatImage* source,
              const PlatRect* sourceRect, PlatPutMode mode, PlatBlender blender, void* user);
+// Puts count rectangles of source side by side in the transparent mode, rectangle i with its
+// top-left corner at (x + i * step, y): the pixels of count platPut calls in that order, written
+// row by row across all of them, so that a row of tiles is one walk along the target's rows
+// rather than one short walk per tile.
+void platPutRow(PlatImage* target, double x, double y, double step, const PlatImage* source,
+                const PlatRect* sourceRects, int32_t count);
 // Both corners inclusive; the colour is stored unchanged, alpha included.
 void platFillBox(PlatImage* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                  uint32_t colour);

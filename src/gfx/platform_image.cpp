@@ -1,4 +1,5 @@
 // Software images shared by every platform implementation.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -222,6 +223,95 @@ int64_t roundCoordinate(double v) {
   return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
 }
 
+// What of a put lands on the target: the source rectangle clipped to the source image and then
+// to the target, w x h pixels from (sx, sy) to (dx, dy). Nothing when w or h is not positive.
+struct Clip {
+  int64_t sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
+};
+
+Clip clipPut(const PlatImage* target, double x, double y, const PlatImage* source,
+             const PlatRect* sourceRect) {
+  Clip c;
+  c.w = source->width;
+  c.h = source->height;
+  if (sourceRect) {
+    c.sx = sourceRect->x;
+    c.sy = sourceRect->y;
+    c.w = static_cast<int64_t>(sourceRect->w1) + 1;
+    c.h = static_cast<int64_t>(sourceRect->h1) + 1;
+  }
+  c.dx = roundCoordinate(x);
+  c.dy = roundCoordinate(y);
+  if (c.sx < 0) {
+    c.dx -= c.sx;
+    c.w += c.sx;
+    c.sx = 0;
+  }
+  if (c.sy < 0) {
+    c.dy -= c.sy;
+    c.h += c.sy;
+    c.sy = 0;
+  }
+  if (c.sx + c.w > source->width) c.w = source->width - c.sx;
+  if (c.sy + c.h > source->height) c.h = source->height - c.sy;
+
+  if (c.dx < 0) {
+    c.sx -= c.dx;
+    c.w += c.dx;
+    c.dx = 0;
+  }
+  if (c.dy < 0) {
+    c.sy -= c.dy;
+    c.h += c.dy;
+    c.dy = 0;
+  }
+  if (c.dx + c.w > target->width) c.w = target->width - c.dx;
+  if (c.dy + c.h > target->height) c.h = target->height - c.dy;
+  if (c.w <= 0 || c.h <= 0) c.w = c.h = 0;
+  return c;
+}
+
+// The puts of a row are clipped and walked in groups of this many.
+constexpr int32_t kRowGroup = 32;
+
+// A group of transparent puts (count <= kRowGroup), walked along the target's rows [top,
+// bottom): in each row the puts come in their order, so a pixel two of them cover ends as the
+// later one leaves it.
+LOOP_CLONES void transparentRowOfPuts(uint32_t* t, int64_t tStride, const uint32_t* s,
+                                      int64_t sStride, const Clip* clips, int32_t count,
+                                      int64_t top, int64_t bottom) {
+  // Whole tiles, every put 16 wide over the same rows: no row test, and a straight run each.
+  bool tiles = true;
+  for (int32_t i = 0; i < count; ++i) {
+    tiles = tiles && clips[i].w == kBlock && clips[i].dy == top && clips[i].h == bottom - top;
+  }
+  if (tiles) {
+    const uint32_t* from[kRowGroup];
+    for (int32_t i = 0; i < count; ++i) from[i] = s + clips[i].sy * sStride + clips[i].sx;
+    for (int64_t row = 0; row < bottom - top; ++row) {
+      uint32_t* line = t + (top + row) * tStride;
+      for (int32_t i = 0; i < count; ++i) {
+        blendRow<TransparentRule>(line + clips[i].dx, from[i] + row * sStride, kBlock);
+      }
+    }
+    return;
+  }
+  for (int64_t row = top; row < bottom; ++row) {
+    uint32_t* line = t + row * tStride;
+    for (int32_t i = 0; i < count; ++i) {
+      const Clip& c = clips[i];
+      if (row < c.dy || row >= c.dy + c.h) continue;
+      uint32_t* d = line + c.dx;
+      const uint32_t* from = s + (c.sy + row - c.dy) * sStride + c.sx;
+      if (c.w == kBlock) {
+        blendRow<TransparentRule>(d, from, kBlock);
+      } else {
+        blendRow<TransparentRule>(d, from, c.w);
+      }
+    }
+  }
+}
+
 // Pixels start on a cache line: a 16-pixel run (a tile's row, a bullet's) at a column that is a
 // multiple of 16 then lies in one line instead of two, in the image and in one as wide.
 constexpr std::align_val_t kPixelAlignment{64};
@@ -255,43 +345,9 @@ void platPut(PlatImage* target, double x, double y, const PlatImage* source,
              const PlatRect* sourceRect, PlatPutMode mode, PlatBlender blender, void* user) {
   if (!target || !source || !target->pixels || !source->pixels) return;
   if (mode == kPutCustom && !blender) return;
-
-  // The source rectangle, clipped to the source image.
-  int64_t sx = 0, sy = 0, sw = source->width, sh = source->height;
-  if (sourceRect) {
-    sx = sourceRect->x;
-    sy = sourceRect->y;
-    sw = static_cast<int64_t>(sourceRect->w1) + 1;
-    sh = static_cast<int64_t>(sourceRect->h1) + 1;
-  }
-  int64_t dx = roundCoordinate(x), dy = roundCoordinate(y);
-  if (sx < 0) {
-    dx -= sx;
-    sw += sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    dy -= sy;
-    sh += sy;
-    sy = 0;
-  }
-  if (sx + sw > source->width) sw = source->width - sx;
-  if (sy + sh > source->height) sh = source->height - sy;
-
-  // Then clipped to the target.
-  if (dx < 0) {
-    sx -= dx;
-    sw += dx;
-    dx = 0;
-  }
-  if (dy < 0) {
-    sy -= dy;
-    sh += dy;
-    dy = 0;
-  }
-  if (dx + sw > target->width) sw = target->width - dx;
-  if (dy + sh > target->height) sh = target->height - dy;
-  if (sw <= 0 || sh <= 0) return;
+  const Clip c = clipPut(target, x, y, source, sourceRect);
+  if (c.w <= 0 || c.h <= 0) return;
+  const int64_t sx = c.sx, sy = c.sy, sw = c.w, sh = c.h, dx = c.dx, dy = c.dy;
 
   const int64_t sStride = source->width, tStride = target->width;
   const uint32_t* s = source->pixels + sy * sStride + sx;
@@ -323,6 +379,33 @@ void platPut(PlatImage* target, double x, double y, const PlatImage* source,
         }
       }
       break;
+  }
+}
+
+void platPutRow(PlatImage* target, double x, double y, double step, const PlatImage* source,
+                const PlatRect* sourceRects, int32_t count) {
+  if (!target || !source || !target->pixels || !source->pixels || !sourceRects) return;
+  if (source->pixels == target->pixels) {
+    for (int32_t i = 0; i < count; ++i) {
+      platPut(target, x + i * step, y, source, &sourceRects[i], kPutTransparent, nullptr, nullptr);
+    }
+    return;
+  }
+  // In groups, so that the clipped rectangles fit on the stack; a group's rows are all done
+  // before the next group's, which keeps the order of the puts at every pixel.
+  for (int32_t first = 0; first < count; first += kRowGroup) {
+    const int32_t n = count - first < kRowGroup ? count - first : kRowGroup;
+    Clip clips[kRowGroup];
+    int64_t top = target->height, bottom = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t at = first + i;
+      clips[i] = clipPut(target, x + at * step, y, source, &sourceRects[at]);
+      if (clips[i].h == 0) continue;
+      top = std::min(top, clips[i].dy);
+      bottom = std::max(bottom, clips[i].dy + clips[i].h);
+    }
+    transparentRowOfPuts(target->pixels, target->width, source->pixels, source->width, clips, n,
+                         top, bottom);
   }
 }
 

@@ -236,16 +236,6 @@ void presentFrame(CScreen& screen) {
   }
 }
 
-void warmRows(const PlatImage* layer, int32_t top, int32_t count) {
-  if (!layer || !layer->pixels) return;
-  const int64_t first = std::max<int64_t>(top, 0);
-  const int64_t end = std::min<int64_t>(int64_t{top} + count, layer->height);
-  if (first >= end) return;
-  const char* from = reinterpret_cast<const char*>(layer->pixels + first * layer->width);
-  const char* to = reinterpret_cast<const char*>(layer->pixels + end * layer->width);
-  for (const char* line = from; line < to; line += 64) __builtin_prefetch(line, 1, 3);
-}
-
 int32_t doublePixels(PlatImage* target, const PlatImage* source, int32_t pastCache) {
   if (!target || !source || !target->pixels || !source->pixels) return 0;
   if (target->width != 2 * source->width || target->height != 2 * source->height) return 0;

@@ -37,10 +37,6 @@ void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen
 void openScreen(CScreen& screen);
 void closeScreen(CScreen& screen);
 void presentFrame(CScreen& screen);
-// Fetches rows [top, top + count) of the layer (clipped) into the caches ahead of puts that will
-// cover them: after a frame's sleep the layers are out of the caches, and puts of small frames
-// fetch them a line at a time, 16 lines apart, where one sweep fetches them at memory speed.
-void warmRows(const PlatImage* layer, int32_t top, int32_t count);
 // -1 when target is source enlarged 2 x 2; 0, doing nothing, when the sizes do not fit.
 // pastCache -1 writes the target past the caches (for the display's memory,
 // platWindowIsDisplayMemory); the pixels are the same.

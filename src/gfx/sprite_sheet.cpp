@@ -68,6 +68,17 @@ double columnsOf(const CSpriteSheet* sheet) {
   return sheet->imageWidth / static_cast<double>(frameSide(sheet->frameWidthShift));
 }
 
+// The frame's rectangle of the image. A frame beyond the 32-bit range lies outside every image:
+// clamping keeps it there.
+PlatRect frameRect(const CSpriteSheet* sheet, IntPair frame) {
+  const int64_t fw = frameSide(sheet->frameWidthShift);
+  const int64_t fh = frameSide(sheet->frameHeightShift);
+  const int64_t left = frame.x * fw, top = frame.y * fh;
+  return PlatRect{static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)),
+                  static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)),
+                  static_cast<int32_t>(fw - 1), static_cast<int32_t>(fh - 1)};
+}
+
 int32_t toInt32(double v) {
   if (!(v > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
   if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -161,12 +172,7 @@ void drawSprite(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, IntPa
                 int32_t layer, int32_t mode) {
   if (!sheet) return;
   const int64_t fw = frameSide(sheet->frameWidthShift);
-  const int64_t fh = frameSide(sheet->frameHeightShift);
-  const int64_t left = frame.x * fw, top = frame.y * fh;
-  // A frame beyond the 32-bit range lies outside every image: clamping keeps it there.
-  const PlatRect rect{static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)),
-                      static_cast<int32_t>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX)),
-                      static_cast<int32_t>(fw - 1), static_cast<int32_t>(fh - 1)};
+  const PlatRect rect = frameRect(sheet, frame);
 
   PlatImage* target = layer == 0 ? screen.mainLayer : screen.spriteLayer;
   if (mode == 0) {
@@ -181,6 +187,22 @@ void drawSprite(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, IntPa
     platPut(screen.shadowLayer, shadowX, position.y + 16.0, sheet->image, &rect, kPutCustom,
             blendShadow, nullptr);
   }
+}
+
+void drawSpriteRow(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, double step,
+                   const IntPair* frames, int32_t count) {
+  if (!sheet || !frames || count <= 0) return;
+  // A map's row of tiles fits on the stack; a longer row is the odd caller's.
+  constexpr int32_t kOnStack = 32;
+  PlatRect onStack[kOnStack];
+  std::vector<PlatRect> longer;
+  PlatRect* rects = onStack;
+  if (count > kOnStack) {
+    longer.resize(static_cast<size_t>(count));
+    rects = longer.data();
+  }
+  for (int32_t i = 0; i < count; ++i) rects[i] = frameRect(sheet, frames[i]);
+  platPutRow(screen.mainLayer, position.x, position.y, step, sheet->image, rects, count);
 }
 
 void drawText(CScreen& screen, const std::string& text, IntPair position) {

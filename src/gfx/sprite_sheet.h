@@ -41,4 +41,8 @@ int32_t frameIndex(const CSpriteSheet* sheet, int32_t column, int32_t row);
 // mode 0 transparent, 1 invert, 2 brighten, 3 grey noise, 4 red noise; others draw no sprite.
 void drawSprite(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, IntPair frame,
                 int32_t layer, int32_t mode);
+// count frames on the main layer, frame i at position + (i * step, 0): what count drawSprite
+// calls with layer 0 and mode 0 draw, in that order, walked along the layer's rows.
+void drawSpriteRow(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, double step,
+                   const IntPair* frames, int32_t count);
 void drawText(CScreen& screen, const std::string& text, IntPair position);

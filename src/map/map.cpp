@@ -6,7 +6,6 @@
 #include "data/text_number.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
-#include "objects/body.h"
 
 namespace {
 
@@ -96,17 +95,15 @@ void drawMap(CMap* map) {
   const int64_t d = ((s % kTileSize) + kTileSize) % kTileSize;
   const int64_t b = (s - d) / kTileSize;
   const int32_t columns = map->width < kColumnsDrawn ? map->width : kColumnsDrawn;
-  // Row of tiles by row, from the top: the tiles never overlap, so the order changes nothing
-  // but the memory walk, which then runs along the layer's rows as they lie.
+  // Row of tiles by row, from the top, each row drawn along the layer's rows: the layer is then
+  // written in one walk from top to bottom, which memory streams, where tile by tile it was
+  // fetched a line at a time.
   for (int32_t j = kRowsDrawn - 1; j >= 0; --j) {
     const int64_t row = b + j;
     if (row < 0 || row >= map->height) continue;
-    warmRows(game.screen.mainLayer, static_cast<int32_t>(224 - kTileSize * j + d), kTileSize);
-    for (int32_t c = 0; c < columns; ++c) {
-      const Vec2 at(static_cast<double>(kTileSize) * c,
-                    static_cast<double>(224 - kTileSize * j + d));
-      drawSpriteAt(map->tileset, at, map->cells[static_cast<size_t>(row) * map->width + c], 0, 0);
-    }
+    const Vec2 at(0.0, static_cast<double>(224 - kTileSize * j + d));
+    drawSpriteRow(game.screen, map->tileset, at, kTileSize,
+                  &map->cells[static_cast<size_t>(row) * map->width], columns);
   }
 }
 

@@ -138,6 +138,56 @@ TEST(PlatformImage, PutModes) {
   EXPECT_EQ(custom.all(), (std::vector<uint32_t>{0x00FF00FE, 0xFFFF00FC, 0x80123455}));
 }
 
+// A row of puts is the puts one after another, wherever they land: clipped on any side, out of
+// the source, overlapping one another (a later one wins where it is not magenta), at positions
+// that round, more of them than one group holds, and onto its own source.
+TEST(PlatformImage, PutRowIsItsPutsInOrder) {
+  // 16 wide, with magenta in every other 3 x 3 square, so transparency shows in each rectangle.
+  Image source(40, 20, 0);
+  numberPixels(source);
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      if ((x / 3 + y / 3) % 2 == 0) source.at(x, y) = 0x00FF00FF;
+    }
+  }
+  const std::vector<PlatRect> tiles = {{0, 0, 15, 15}, {16, 0, 15, 15}, {8, 4, 15, 15}};
+  const std::vector<PlatRect> ragged = {{0, 0, 15, 15}, {30, 10, 15, 15}, {-5, -3, 9, 6},
+                                        {2, 1, 4, 18},  {-40, 0, 15, 15}, {24, 16, 15, 15}};
+  std::vector<PlatRect> many;
+  for (int32_t i = 0; i < 70; ++i) many.push_back({i % 37, i % 11, 2 + i % 5, 3 + i % 4});
+  const struct Case {
+    const char* what;
+    double x, y, step;
+    const std::vector<PlatRect>* rects;
+    int32_t count;
+  } cases[] = {
+      {"inside", 4, 6, 16, &tiles, 3},
+      {"clipped left and top", -20, -9, 16, &tiles, 3},
+      {"clipped right and bottom", 30, 40, 16, &tiles, 3},
+      {"ragged rectangles", -3, 2, 11, &ragged, 6},
+      {"overlapping", 1, 1, 5, &ragged, 6},
+      {"stepping back", 50, 3, -13, &tiles, 3},
+      {"rounding", 2.5, -0.5, 7.25, &ragged, 6},
+      {"more than a group", -6, -2, 1.5, &many, 70},
+      {"none", 0, 0, 16, &tiles, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool ontoItself : {false, true}) {
+      Image got(64, 48, kBack), want(64, 48, kBack);
+      numberPixels(got);
+      numberPixels(want);
+      const PlatImage* from = ontoItself ? got.p : source.p;
+      const PlatImage* fromWant = ontoItself ? want.p : source.p;
+      for (int32_t i = 0; i < c.count; ++i) {
+        platPut(want.p, c.x + i * c.step, c.y, fromWant, &(*c.rects)[i], kPutTransparent, nullptr,
+                nullptr);
+      }
+      platPutRow(got.p, c.x, c.y, c.step, from, c.rects->data(), c.count);
+      EXPECT_EQ(got.all(), want.all()) << c.what << (ontoItself ? ", onto itself" : "");
+    }
+  }
+}
+
 TEST(PlatformImage, FillBoxIsInclusiveClippedAndStoresTheColourUnchanged) {
   struct Case {
     int32_t x1, y1, x2, y2;

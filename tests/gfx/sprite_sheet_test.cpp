@@ -458,6 +458,30 @@ TEST_F(DrawTest, OverlappingShadowsDarkenOnce) {
   EXPECT_EQ(scriptWindowPixel(180, 60), 0xFF404040u);
 }
 
+// A row of frames draws what its frames draw one by one on the main layer, frames past the sheet
+// and frames wider than the step included, and touches no other layer.
+TEST_F(DrawTest, ARowOfFramesIsItsFramesOneByOne) {
+  const std::vector<IntPair> frames = {{0, 0}, {1, 0}, {2, 0}, {-1, 0}, {1, 0}, {0, 0}, {0, 5}};
+  for (double step : {32.0, 16.0, 40.0}) {
+    platFillBox(screen.mainLayer, 0, 0, 175, 239, 0xFF000000);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      drawSprite(screen, &sheet, Vec2(-8 + i * step, 220), frames[i], 0, 0);
+    }
+    const std::vector<uint32_t> want(screen.mainLayer->pixels,
+                                     screen.mainLayer->pixels + 176 * 240);
+    platFillBox(screen.mainLayer, 0, 0, 175, 239, 0xFF000000);
+    drawSpriteRow(screen, &sheet, Vec2(-8, 220), step, frames.data(),
+                  static_cast<int32_t>(frames.size()));
+    const std::vector<uint32_t> got(screen.mainLayer->pixels, screen.mainLayer->pixels + 176 * 240);
+    EXPECT_EQ(got, want) << "step " << step;
+  }
+  EXPECT_TRUE(untouched(screen.spriteLayer, kMagenta));
+  EXPECT_TRUE(untouched(screen.shadowLayer, kMagenta));
+  platFillBox(screen.mainLayer, 0, 0, 175, 239, 0xFF000000);
+  drawSpriteRow(screen, nullptr, Vec2(0, 0), 16, frames.data(), 2);
+  EXPECT_TRUE(untouched(screen.mainLayer, 0xFF000000)) << "no sheet, nothing drawn";
+}
+
 TEST_F(DrawTest, NullAndNarrowSheets) {
   drawSprite(screen, nullptr, Vec2(10, 10), IntPair(0, 0), 1, 0);
   EXPECT_TRUE(untouched(screen.spriteLayer, kMagenta));
