@@ -48,6 +48,7 @@ void freeSamples(WaveSlot& w) {
 struct Kit {
   bool running = false;
   int32_t channels = 2;
+  int32_t deviceFrames = 0;  // of each block the device takes, while running
   double rateRatio = 1.0;
   std::string error;
   KitVoice voices[kVoices];
@@ -246,8 +247,13 @@ int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t frames
     return fail(why && *why ? why : "no audio output could be opened");
   }
   k.running = true;
+  k.deviceFrames = got.framesPerBuffer;
   k.error.clear();
   return -1;
+}
+
+int32_t kitFramesPerBuffer() {
+  return kit().running ? kit().deviceFrames : 0;
 }
 
 KitLimiterStats kitLimiterStats() {

@@ -14,6 +14,9 @@
 // the default device. 0 when no output could be opened.
 int32_t kitStart(int32_t rate, int32_t channels, int32_t buffers, int32_t framesPerBuffer,
                  int32_t device);
+// Frames in each block the running output takes from the mix (what the device made of the
+// wish): an effect starts at most this long after it is played. 0 when not running.
+int32_t kitFramesPerBuffer();
 // Why the last start (or load) failed.
 const char* kitLastError();
 // What the limiter at the end of the mix has done since the last start.

@@ -57,6 +57,9 @@ expect() {
 }
 at() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.5f", a + b }'; }
 
+# A step sounds from at most one device buffer after it; windows start a little later still.
+buffer=$(awk '$1 == "buffer" { print $2 }' "$work/events")
+lag=$(awk -v b="$buffer" 'BEGIN { printf "%.5f", b + 0.005 }')
 effect0=$(before effect) effect1=$(after effect)
 first0=$(before first) first1=$(after first)
 fade0=$(before fade0) half0=$(after fade10) half1=$(before fade11)
@@ -65,16 +68,17 @@ second1=$(after second) stop0=$(before stop)
 # A half-scale sine has an RMS of 0.354; lame's encoding leaves the tracks at about 0.336.
 expect 0 "$(at "$effect0" -0.01)" all 0 0.0001 "silence before the effect"
 # A lossy encoding of the effect (MARUK_EFFECT_LOW) may come out a little quieter.
-expect "$(at "$effect1" 0.03)" "$(at "$effect0" 0.17)" 800-960 "${MARUK_EFFECT_LOW:-0.33}" 0.37 \
+expect "$(at "$effect1" "$lag")" "$(at "$effect0" 0.17)" 800-960 "${MARUK_EFFECT_LOW:-0.33}" 0.37 \
   "the effect at 880 Hz"
-expect "$(at "$effect1" 0.23)" "$(at "$first0" -0.01)" all 0 0.0001 "silence after the effect"
-expect "$(at "$first1" 0.05)" "$(at "$fade0" -0.05)" 400-480 0.31 0.37 "the first track alone"
-expect "$(at "$first1" 0.05)" "$(at "$fade0" -0.05)" 600-720 0 0.01 "no second track yet"
+expect "$(at "$(at "$effect1" "$lag")" 0.2)" "$(at "$first0" -0.01)" all 0 0.0001 \
+  "silence after the effect"
+expect "$(at "$first1" "$lag")" "$(at "$fade0" -0.05)" 400-480 0.31 0.37 "the first track alone"
+expect "$(at "$first1" "$lag")" "$(at "$fade0" -0.05)" 600-720 0 0.01 "no second track yet"
 expect "$half0" "$half1" 400-480 0.15 0.25 "the first track halfway down the fade"
 expect "$half0" "$half1" 600-720 0.15 0.25 "the second track halfway up the fade"
-expect "$(at "$second1" 0.05)" "$(at "$stop0" -0.01)" 600-720 0.31 0.37 "the second track alone"
-expect "$(at "$second1" 0.05)" "$(at "$stop0" -0.01)" 400-480 0 0.01 "the first track gone"
-expect "$(at "$first1" 0.05)" "$(at "$stop0" -0.01)" all 0.2 0.4 "music throughout, never a gap"
+expect "$(at "$second1" "$lag")" "$(at "$stop0" -0.01)" 600-720 0.31 0.37 "the second track alone"
+expect "$(at "$second1" "$lag")" "$(at "$stop0" -0.01)" 400-480 0 0.01 "the first track gone"
+expect "$(at "$first1" "$lag")" "$(at "$stop0" -0.01)" all 0.2 0.4 "music throughout, never a gap"
 
 # No usable driver: the start fails and says why.
 if SDL_AUDIODRIVER=no_such_driver "$probe" "$work/effect.wav" "$work/first.mp3" \

@@ -7,7 +7,8 @@
 // length is the output clock (the driver may run far faster than the wall clock); otherwise the
 // wall clock is. Each step is made with the mix held off and prints "event NAME BEFORE AFTER",
 // the output clock just before and after it, so a listener finds it in the capture however late
-// it came: it sounds from at most one device buffer after AFTER.
+// it came: it sounds from at most one device buffer after AFTER. The first line, "buffer
+// SECONDS", is that buffer's length.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   clock.start = std::chrono::steady_clock::now();
+  std::printf("buffer %.5f\n", kitFramesPerBuffer() / 44100.0);
 
   Event effectEvent(clock, 0.1, "effect");
   if (!kitPlayWave(effect, 1, 1.0f, 1.0f, 0.0f, nullptr)) return fail("effect play");

@@ -60,9 +60,11 @@ TEST_F(Kit, StartOpensTheDeviceWithTheCallersWish) {
   EXPECT_EQ(wish.buffers, 3);
   EXPECT_EQ(wish.framesPerBuffer, 2048);
   EXPECT_EQ(wish.device, -1);
+  EXPECT_EQ(kitFramesPerBuffer(), 2048) << "what the device took";
   EXPECT_EQ(scriptAudioPull(16), std::vector<float>(32, 0.0f));
   kitStop();
   EXPECT_FALSE(scriptAudioIsOpen());
+  EXPECT_EQ(kitFramesPerBuffer(), 0);
 }
 
 TEST_F(Kit, AStartThatCannotOpenAnOutputSaysWhy) {

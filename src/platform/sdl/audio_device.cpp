@@ -7,11 +7,11 @@
 
 namespace {
 
-// Frames per callback: an effect starts within about 23 ms at 44.1 kHz, well inside the game's
-// own wish, and the device thread wakes 43 times a second (at 512 frames, twice as often, its
-// wake-ups cost more than the game's mixing). The caller's wish is honoured when it asks for
-// less.
-constexpr int32_t kMostFrames = 1024;
+// Frames per callback: the game asks for 2,048 and gets them. Each callback is a wake-up of the
+// device thread, and the wake-ups, not the mixing, are most of what the sound costs: 21 a second
+// here, 43 at 1,024 frames. An effect starts within 46 ms at 44.1 kHz. A larger wish is held to
+// this, so that effects stay prompt; a smaller one is honoured.
+constexpr int32_t kMostFrames = 2048;
 constexpr int32_t kLeastFrames = 64;
 
 struct SdlAudio {
