@@ -62,6 +62,7 @@ void beginCycle(CGame& g) {
 }
 
 void runFrame(CGame& g) {
+  warmLayers(g.screen);
   runGameMachine(g);
   runMenuMachine(g);
   presentFrame(g.screen);
