@@ -229,8 +229,8 @@ struct Clip {
   int64_t sx = 0, sy = 0, w = 0, h = 0, dx = 0, dy = 0;
 };
 
-Clip clipPut(const PlatImage* target, double x, double y, const PlatImage* source,
-             const PlatRect* sourceRect) {
+[[gnu::always_inline]] inline Clip clipPut(const PlatImage* target, double x, double y,
+                                           const PlatImage* source, const PlatRect* sourceRect) {
   Clip c;
   c.w = source->width;
   c.h = source->height;
