@@ -242,29 +242,19 @@ struct Clip {
   }
   c.dx = roundCoordinate(x);
   c.dy = roundCoordinate(y);
-  if (c.sx < 0) {
-    c.dx -= c.sx;
-    c.w += c.sx;
-    c.sx = 0;
-  }
-  if (c.sy < 0) {
-    c.dy -= c.sy;
-    c.h += c.sy;
-    c.sy = 0;
-  }
+  // One axis: a start before 0 on one side moves both starts on and shortens the run.
+  const auto clipStart = [](int64_t& start, int64_t& other, int64_t& length) {
+    if (start >= 0) return;
+    other -= start;
+    length += start;
+    start = 0;
+  };
+  clipStart(c.sx, c.dx, c.w);
+  clipStart(c.sy, c.dy, c.h);
   if (c.sx + c.w > source->width) c.w = source->width - c.sx;
   if (c.sy + c.h > source->height) c.h = source->height - c.sy;
-
-  if (c.dx < 0) {
-    c.sx -= c.dx;
-    c.w += c.dx;
-    c.dx = 0;
-  }
-  if (c.dy < 0) {
-    c.sy -= c.dy;
-    c.h += c.dy;
-    c.dy = 0;
-  }
+  clipStart(c.dx, c.sx, c.w);
+  clipStart(c.dy, c.sy, c.h);
   if (c.dx + c.w > target->width) c.w = target->width - c.dx;
   if (c.dy + c.h > target->height) c.h = target->height - c.dy;
   if (c.w <= 0 || c.h <= 0) c.w = c.h = 0;
