@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/playfield_size.h"
+
 namespace bench {
 inline std::atomic<int64_t> allocations{0};
 }  // namespace bench
@@ -49,11 +51,11 @@ inline void reportAllocations(benchmark::State& state, int64_t before) {
                                                      benchmark::Counter::kAvgIterations);
 }
 
-// The buffers one frame touches: the three playfield layers (176 x 240), the doubled picture
-// (352 x 480), the particle canvas and its heat grid (240 x 300 each), all 32-bit.
+// The buffers one frame touches: the three playfield layers, the doubled picture, the particle
+// canvas and its heat grid (240 x 300 each), all 32-bit.
 struct FrameBytes {
-  static constexpr size_t kLayer = 176 * 240 * 4;
-  static constexpr size_t kDoubled = 352 * 480 * 4;
+  static constexpr size_t kLayer = size_t{kPlayfieldWidth} * kPlayfieldHeight * 4;
+  static constexpr size_t kDoubled = 4 * kLayer;
   static constexpr size_t kParticles = 240 * 300 * 4;
   static constexpr size_t kTotal = 3 * kLayer + kDoubled + 2 * kParticles;
   std::vector<uint8_t> from = std::vector<uint8_t>(kTotal, 1);

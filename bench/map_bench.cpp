@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/playfield_size.h"
 #include "bench_support.h"
 #include "game/game.h"
 #include "gfx/platform.h"
@@ -52,7 +53,7 @@ BENCHMARK(BM_ParseLevelTerrain)->Unit(benchmark::kMillisecond);
 void BM_DrawMapFrame(benchmark::State& state) {
   const auto width = static_cast<int32_t>(state.range(0));
   const auto height = static_cast<int32_t>(state.range(1));
-  game.screen.mainLayer = platCreateImage(176, 240, 0xFF000000);
+  game.screen.mainLayer = platCreateImage(kPlayfieldWidth, kPlayfieldHeight, 0xFF000000);
   CSpriteSheet sheet;
   sheet.frameWidthShift = 4;
   sheet.frameHeightShift = 4;

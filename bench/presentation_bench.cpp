@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/playfield_size.h"
 #include "bench_support.h"
 #include "game/game.h"
 #include "gfx/blenders.h"
@@ -23,14 +24,14 @@ BENCHMARK(bench::BM_FrameFloor);
 
 // Into an image, and (1) past the caches, as into the display's memory.
 void BM_DoublePixels(benchmark::State& state) {
-  PlatImage* source = platCreateImage(176, 240, 0xFF336699);
-  PlatImage* target = platCreateImage(352, 480, 0);
+  PlatImage* source = platCreateImage(kPlayfieldWidth, kPlayfieldHeight, 0xFF336699);
+  PlatImage* target = platCreateImage(2 * kPlayfieldWidth, 2 * kPlayfieldHeight, 0);
   const auto pastCache = static_cast<int32_t>(-state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(doublePixels(target, source, pastCache));
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * 352 * 480 * 4);
+  state.SetBytesProcessed(state.iterations() * 4 * kPlayfieldWidth * kPlayfieldHeight * 4);
   platDestroyImage(source);
   platDestroyImage(target);
 }
@@ -40,7 +41,8 @@ BENCHMARK(BM_DoublePixels)->Arg(0)->Arg(1);
 void BM_PresentFrame(benchmark::State& state) {
   scriptReset();
   CScreen screen;
-  initScreen(screen, IntPair(176, 240), static_cast<int32_t>(state.range(0)), 0);
+  initScreen(screen, IntPair(kPlayfieldWidth, kPlayfieldHeight),
+             static_cast<int32_t>(state.range(0)), 0);
   openScreen(screen);
   const int64_t before = bench::allocations;
   for (auto _ : state) {
@@ -152,7 +154,7 @@ void BM_PutSprite(benchmark::State& state) {
       }
     }
   }
-  PlatImage* layer = platCreateImage(176, 240, 0xFF000000);
+  PlatImage* layer = platCreateImage(kPlayfieldWidth, kPlayfieldHeight, 0xFF000000);
   const PlatRect frame{side, side, side - 1, side - 1};
   double x = 0;
   for (auto _ : state) {
@@ -173,7 +175,7 @@ BENCHMARK(BM_PutSprite)
 // the sprite layer, with its shadow.
 void BM_DrawSprite(benchmark::State& state) {
   scriptReset();
-  initScreen(game.screen, IntPair(176, 240), 2, 0);
+  initScreen(game.screen, IntPair(kPlayfieldWidth, kPlayfieldHeight), 2, 0);
   openScreen(game.screen);
   PlatImage* image = platCreateImage(64, 32, 0xFF406080);
   for (int32_t y = 0; y < 32; ++y) {
@@ -185,7 +187,7 @@ void BM_DrawSprite(benchmark::State& state) {
   const auto mode = static_cast<int32_t>(state.range(0));
   double x = 0;
   for (auto _ : state) {
-    drawSpriteAt(&sheet, Vec2(60.4 + x, 100.6), IntPair(1, 1), 1, mode);
+    drawSpriteAt(&sheet, Vec2(60.4 + x, 100.6), IntPair(1, 1), kLayerShadowed, mode);
     x = x > 40 ? 0 : x + 1;
     benchmark::ClobberMemory();
   }

@@ -35,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       sheet->frameHeightShift = shape.heightShift;
       const int32_t last = frameIndex(sheet, 1, 1);
       const IntPair frame(frameColumn(sheet, last), frameRow(sheet, last));
-      for (int32_t mode = 0; mode <= 5; ++mode) {
+      for (int32_t mode = kDrawTransparent; mode <= kDrawRedNoise + 1; ++mode) {
         const Vec2& at = kPlaces[mode % 4];
-        drawSprite(game.screen, sheet, at, IntPair(0, 0), 1, mode);
-        drawSprite(game.screen, sheet, at, frame, mode % 2 == 0 ? 0 : -1, mode);
+        drawSprite(game.screen, sheet, at, IntPair(0, 0), kLayerShadowed, mode);
+        drawSprite(game.screen, sheet, at, frame, mode % 2 == 0 ? kLayerMain : kLayerSpriteOnly,
+                   mode);
       }
     }
   }

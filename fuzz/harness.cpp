@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/playfield_size.h"
 #include "game/game.h"
 #include "platform/script/script_audio.h"
 #include "sound/kit.h"
@@ -48,7 +49,7 @@ void writeScratchFile(const std::string& relativePath, const uint8_t* data, size
 }
 
 void openGameScreen() {
-  initScreen(game.screen, IntPair(176, 240), 2, 0);
+  initScreen(game.screen, IntPair(kPlayfieldWidth, kPlayfieldHeight), 2, 0);
   openScreen(game.screen);
   // Before the game record goes, so that the sheets of the store are freed, not lost.
   std::atexit([] { closeScreen(game.screen); });

@@ -20,6 +20,18 @@ constexpr int32_t kEntryBlinkEntered = 2;
 constexpr int32_t kEntryBlinkAfterFrame = 3;
 constexpr int32_t kEntryQuit = 4;
 
+// Where the menu sheet's pieces go: the title, then one caption per entry, kEntryPitch apart.
+// The mouse picks an entry strictly inside its band, kBandTop to kBandBottom below the caption's
+// top; above the first band or below the last it picks none, and between two it keeps the choice.
+constexpr double kMenuLeft = 24;
+constexpr double kTitleTop = 8;
+constexpr int32_t kFirstEntryTop = 64;
+constexpr int32_t kEntryPitch = 32;
+constexpr int32_t kBandTop = 5;
+constexpr int32_t kBandBottom = 27;
+constexpr int32_t kFirstBandTop = kFirstEntryTop + kBandTop;
+constexpr int32_t kLastBandBottom = kFirstEntryTop + kEntryPitch * (kEntryCount - 1) + kBandBottom;
+
 // The previous mouse reading, kept for the whole process (a rebuild does not reset it).
 int32_t previousX = 0;
 int32_t previousY = 0;
@@ -61,8 +73,9 @@ void menuFrame(CGame& g) {
   const bool moved = (x != previousX || y != previousY) && x > 0;
   const double fieldY = y / 2.0;  // the window is the playfield doubled
 
-  drawSpriteAt(g.menuSheet, Vec2(24, 8), IntPair(0, 0), 1, 0);
-  if (moved && (fieldY < 69 || fieldY > 187)) g.menuSelection = kEntryNone;
+  drawSpriteAt(g.menuSheet, Vec2(kMenuLeft, kTitleTop), IntPair(0, 0), kLayerShadowed,
+               kDrawTransparent);
+  if (moved && (fieldY < kFirstBandTop || fieldY > kLastBandBottom)) g.menuSelection = kEntryNone;
   if (keyPressed(kScanUp)) {
     g.menuSelection = (g.menuSelection + kEntryCount) % (kEntryCount + 1);
     if (g.menuSelection == kEntryNone) g.menuSelection = kEntryQuit;
@@ -71,10 +84,10 @@ void menuFrame(CGame& g) {
     g.menuSelection = (g.menuSelection % kEntryCount + 1) % (kEntryCount + 1);
 
   for (int32_t i = 0; i < kEntryCount; ++i) {
-    const int32_t top = 64 + 32 * i;
-    if (moved && top + 5 < fieldY && fieldY < top + 27) g.menuSelection = i + 1;
-    const int32_t mode = g.menuSelection == i + 1 ? 3 : 0;
-    drawSpriteAt(g.menuSheet, Vec2(24, top), IntPair(0, i + 1), 1, mode);
+    const int32_t top = kFirstEntryTop + kEntryPitch * i;
+    if (moved && top + kBandTop < fieldY && fieldY < top + kBandBottom) g.menuSelection = i + 1;
+    const int32_t mode = g.menuSelection == i + 1 ? kDrawGreyNoise : kDrawTransparent;
+    drawSpriteAt(g.menuSheet, Vec2(kMenuLeft, top), IntPair(0, i + 1), kLayerShadowed, mode);
   }
 
   // Both keys are polled every frame so that each keeps its own latch up to date.

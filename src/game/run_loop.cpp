@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/playfield_size.h"
 #include "base/scan_codes.h"
 #include "data/attack_words.h"
 #include "data/class_registry.h"
@@ -72,7 +73,7 @@ void runFrame(CGame& g) {
 }
 
 void buildGame(CGame& g) {
-  initScreen(g.screen, IntPair(176, 240), 2, 0);
+  initScreen(g.screen, IntPair(kPlayfieldWidth, kPlayfieldHeight), 2, 0);
   openScreen(g.screen);
   init(g.sound);
   groupsInit(g.collisionGroups);

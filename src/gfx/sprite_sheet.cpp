@@ -87,13 +87,13 @@ int32_t toInt32(double v) {
 
 PlatBlender blenderFor(int32_t mode) {
   switch (mode) {
-    case 1:
+    case kDrawInvert:
       return blendInvert;
-    case 2:
+    case kDrawBrighten:
       return blendBrighten;
-    case 3:
+    case kDrawGreyNoise:
       return blendGreyNoise;
-    case 4:
+    case kDrawRedNoise:
       return blendRedNoise;
     default:
       return nullptr;
@@ -174,14 +174,14 @@ void drawSprite(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, IntPa
   const int64_t fw = frameSide(sheet->frameWidthShift);
   const PlatRect rect = frameRect(sheet, frame);
 
-  PlatImage* target = layer == 0 ? screen.mainLayer : screen.spriteLayer;
-  if (mode == 0) {
+  PlatImage* target = layer == kLayerMain ? screen.mainLayer : screen.spriteLayer;
+  if (mode == kDrawTransparent) {
     platPut(target, position.x, position.y, sheet->image, &rect, kPutTransparent, nullptr, nullptr);
   } else if (PlatBlender blender = blenderFor(mode)) {
     platPut(target, position.x, position.y, sheet->image, &rect, kPutCustom, blender, nullptr);
   }
 
-  if (layer > 0) {
+  if (layer > kLayerMain) {
     const double halfW = screen.width / 2.0, halfFrame = fw / 2.0;
     const double shadowX = halfW + (position.x + halfFrame - halfW) * 6.0 / 5.0 - halfFrame;
     platPut(screen.shadowLayer, shadowX, position.y + 16.0, sheet->image, &rect, kPutCustom,

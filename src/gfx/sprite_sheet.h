@@ -37,12 +37,27 @@ int32_t frameColumn(const CSpriteSheet* sheet, int32_t index);
 int32_t frameRow(const CSpriteSheet* sheet, int32_t index);
 int32_t frameIndex(const CSpriteSheet* sheet, int32_t column, int32_t row);
 
-// layer 0: main layer, no shadow; > 0: sprite layer with shadow; < 0: sprite layer only.
-// mode 0 transparent, 1 invert, 2 brighten, 3 grey noise, 4 red noise; others draw no sprite.
+// Where drawSprite draws: any layer above kLayerMain is the shadowed one, any below it the sprite
+// layer alone.
+enum DrawLayer : int32_t {
+  kLayerSpriteOnly = -1,  // the sprite layer, no shadow
+  kLayerMain = 0,         // the main layer, no shadow
+  kLayerShadowed = 1,     // the sprite layer, and the sprite's shadow on the shadow layer
+};
+// How the sprite's pixels meet the layer's (gfx/blenders.h); any other mode draws no sprite, and
+// a shadowed one still casts its shadow.
+enum DrawMode : int32_t {
+  kDrawTransparent = 0,
+  kDrawInvert = 1,
+  kDrawBrighten = 2,
+  kDrawGreyNoise = 3,
+  kDrawRedNoise = 4,
+};
+
 void drawSprite(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, IntPair frame,
                 int32_t layer, int32_t mode);
 // count frames on the main layer, frame i at position + (i * step, 0): what count drawSprite
-// calls with layer 0 and mode 0 draw, in that order, walked along the layer's rows.
+// calls with kLayerMain and kDrawTransparent draw, in that order, walked along the layer's rows.
 void drawSpriteRow(CScreen& screen, const CSpriteSheet* sheet, Vec2 position, double step,
                    const IntPair* frames, int32_t count);
 void drawText(CScreen& screen, const std::string& text, IntPair position);

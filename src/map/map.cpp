@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/load_pulse.h"
+#include "base/playfield_size.h"
 #include "data/text_number.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
@@ -11,10 +12,10 @@ namespace {
 
 constexpr int32_t kTileSize = 16;
 constexpr double kScrollSpeed = 60.0;  // pixels per second
-constexpr int32_t kViewHeight = 240;
-constexpr int32_t kRowsDrawn = 16;
-// The playfield is 176 pixels wide: columns from the 12th on are never seen.
-constexpr int32_t kColumnsDrawn = 11;
+// One row more than the field holds: a row scrolled part of the way shows at both edges.
+constexpr int32_t kRowsDrawn = kPlayfieldHeight / kTileSize + 1;
+// Columns past the field's width are never seen.
+constexpr int32_t kColumnsDrawn = kPlayfieldWidth / kTileSize;
 
 }  // namespace
 
@@ -83,7 +84,7 @@ int32_t parseTerrain(CMap* map, const std::string& terrain) {
 }
 
 void scrollMap(CMap* map, double frameTime) {
-  const double limit = static_cast<double>(map->height) * kTileSize - kViewHeight;
+  const double limit = static_cast<double>(map->height) * kTileSize - kPlayfieldHeight;
   map->scroll += kScrollSpeed * frameTime;
   if (map->scroll > limit) map->scroll = limit;
 }
@@ -101,7 +102,7 @@ void drawMap(CMap* map) {
   for (int32_t j = kRowsDrawn - 1; j >= 0; --j) {
     const int64_t row = b + j;
     if (row < 0 || row >= map->height) continue;
-    const Vec2 at(0.0, static_cast<double>(224 - kTileSize * j + d));
+    const Vec2 at(0.0, static_cast<double>(kPlayfieldHeight - kTileSize * (j + 1) + d));
     drawSpriteRow(game.screen, map->tileset, at, kTileSize,
                   &map->cells[static_cast<size_t>(row) * map->width], columns);
   }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/pairs.h"
+#include "gfx/sprite_sheet.h"
 
-struct CSpriteSheet;
-
-// Each coordinate is brought to a whole pixel as floor(v + 0.5) first.
+// drawSprite on the game's screen with a DrawLayer and a DrawMode, each coordinate brought to a
+// whole pixel as floor(v + 0.5) first.
 void drawSpriteAt(const CSpriteSheet* sheet, Vec2 pos, IntPair frame, int32_t layer, int32_t mode);
 void drawTextAt(const std::string& text, IntPair at);
 // Silent while the demo runs.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/playfield_size.h"
 #include "game/game.h"
 #include "gfx/platform.h"
 #include "objects/body.h"
@@ -30,8 +31,6 @@ constexpr BulletKind kBulletKinds[] = {
     {"bossRight_iter0", "ebullet_iter0", {0, 0}, {7, 7}, {3, 3}, {0, 200}, 1},
     {"bossBody_iter0", "ebullet_iter0", {0, 0}, {7, 7}, {3, 3}, {0, 200}, 1},
 };
-
-constexpr double kPlayfieldBottom = 240.0;
 
 }  // namespace
 
@@ -76,7 +75,7 @@ void updateBullet(CBullet* bullet, double dt) {
   if (bullet->collidable == 0) bullet->alive = 0;
   bullet->nextPos = bullet->pos + bullet->velocity * dt;
   // Judged on where it was drawn, so a bullet is seen leaving before it goes.
-  if (bullet->pos.y < -bullet->size.y || bullet->pos.y > kPlayfieldBottom) {
+  if (bullet->pos.y < -bullet->size.y || bullet->pos.y > kPlayfieldHeight) {
     bullet->collidable = 0;
     bullet->alive = 0;
   }
@@ -89,7 +88,8 @@ void updateBullet(CBullet* bullet, double dt) {
 void drawBullet(CBullet* bullet) {
   if (bullet->alive != 0) bullet->pos = bullet->nextPos;
   if (bullet->collidable != 0) {
-    drawSpriteAt(bullet->sheet, bullet->pos - bullet->drawOffset, bullet->frame, 1, 0);
+    drawSpriteAt(bullet->sheet, bullet->pos - bullet->drawOffset, bullet->frame, kLayerShadowed,
+                 kDrawTransparent);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/playfield_size.h"
 #include "data/enemy_prototypes.h"
 #include "game/game.h"
 #include "objects/body.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPlayfieldBottom = 240.0;
 // Frames shorter than this move the hit box only part of the way.
 constexpr double kFullStepTime = 0.01;
 
@@ -96,7 +96,8 @@ void updateEnemy(CEnemy* enemy, double frameTime) {
 
 void drawEnemy(CEnemy* enemy) {
   enemy->pos = enemy->hitPos;
-  drawSpriteAt(enemy->sheet, enemy->pos - enemy->drawOffset, enemy->frame, 1, 0);
+  drawSpriteAt(enemy->sheet, enemy->pos - enemy->drawOffset, enemy->frame, kLayerShadowed,
+               kDrawTransparent);
 }
 
 void onEnemyHit(CEnemy* enemy, int32_t otherGroup, int32_t otherValue) {
@@ -109,7 +110,7 @@ void onEnemyHit(CEnemy* enemy, int32_t otherGroup, int32_t otherValue) {
     }
   }
   // Below the playfield an enemy stops colliding after this contact.
-  if (enemy->hitPos.y > kPlayfieldBottom) enemy->collidable = 0;
+  if (enemy->hitPos.y > kPlayfieldHeight) enemy->collidable = 0;
 }
 
 void releaseEnemy(CEnemy* enemy) {

@@ -57,7 +57,8 @@ void updateOption(COption* option, double frameTime) {
 
 void drawOption(COption* option) {
   option->pos = option->nextPos;
-  drawSpriteAt(option->sheet, option->pos - option->drawOffset, IntPair(0, 0), 1, 0);
+  drawSpriteAt(option->sheet, option->pos - option->drawOffset, IntPair(0, 0), kLayerShadowed,
+               kDrawTransparent);
 }
 
 void onOptionHit(COption* option, int32_t otherGroup, int32_t otherValue) {

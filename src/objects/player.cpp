@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t kRamDamage = 1000;  // what the ship deals to anything it touches
-constexpr double kMinX = 5, kMaxX = 161, kMinY = 9, kMaxY = 224;
 
 void appendWeapon(CPlayer* ship, const CWeapon& weapon) {
   ship->weapons[ship->weaponCount] = weapon;
@@ -48,10 +47,10 @@ CPlayer* createPlayer() {
 
 void moveShipTo(CPlayer* ship, Vec2 target) {
   ship->nextPos = target;
-  if (ship->nextPos.x < kMinX) ship->nextPos.x = kMinX;
-  if (ship->nextPos.y < kMinY) ship->nextPos.y = kMinY;
-  if (ship->nextPos.x > kMaxX) ship->nextPos.x = kMaxX;
-  if (ship->nextPos.y > kMaxY) ship->nextPos.y = kMaxY;
+  if (ship->nextPos.x < kShipMinX) ship->nextPos.x = kShipMinX;
+  if (ship->nextPos.y < kShipMinY) ship->nextPos.y = kShipMinY;
+  if (ship->nextPos.x > kShipMaxX) ship->nextPos.x = kShipMaxX;
+  if (ship->nextPos.y > kShipMaxY) ship->nextPos.y = kShipMaxY;
 }
 
 void updatePlayer(CPlayer* ship, double frameTime) {
@@ -74,7 +73,8 @@ void updatePlayer(CPlayer* ship, double frameTime) {
 void drawPlayer(CPlayer* ship) {
   ship->pos = ship->hitPos;
   if (ship->tilt >= 0 && ship->tilt <= 2) {
-    drawSpriteAt(ship->sheet, ship->pos - ship->drawOffset, IntPair(ship->tilt, 0), 1, 0);
+    drawSpriteAt(ship->sheet, ship->pos - ship->drawOffset, IntPair(ship->tilt, 0), kLayerShadowed,
+                 kDrawTransparent);
   }
 }
 

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "base/pairs.h"
+#include "base/playfield_size.h"
 #include "objects/weapon.h"
 
 struct CPlayer {
   Vec2 pos;      // drawn last frame (top-left of the hit box)
-  Vec2 nextPos;  // target from the controller, inside x 5..161, y 9..224
+  Vec2 nextPos;  // target from the controller, inside the ship's limits below
   Vec2 hitPos;   // the target taken by the last update; tested and drawn
   IntPair size{10, 10};
   int32_t armor = 10;   // loses damage once the shield is empty; may go below 0
@@ -24,6 +25,13 @@ struct CPlayer {
   int32_t currentWeapon = 0;
   int32_t firing = 0;  // -1 while the fire input is held
 };
+
+// Where moveShipTo lets the hit box's corner go: the 10 x 10 box keeps 5 pixels from either
+// side of the field, 9 from its top and 6 from its bottom.
+constexpr double kShipMinX = 5.0;
+constexpr double kShipMaxX = kPlayfieldWidth - 15.0;
+constexpr double kShipMinY = 9.0;
+constexpr double kShipMaxY = kPlayfieldHeight - 16.0;
 
 CPlayer* createPlayer();
 void moveShipTo(CPlayer* ship, Vec2 target);

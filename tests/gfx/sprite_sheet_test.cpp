@@ -382,17 +382,17 @@ TEST_F(DrawTest, LayersAndModes) {
     uint32_t main, sprite;  // at the frame's second pixel
     bool shadow;
   } const cases[] = {
-      {0, 0, {}, kA, kNone, false},
-      {0, 1, {}, ~kA, kNone, false},
-      {-1, 0, {}, kNone, kA, false},
-      {1, 0, {}, kNone, kA, true},
-      {1, 1, {}, kNone, ~kA, true},
-      {1, 2, {}, kNone, kA | 0xFF808080, true},
-      {1, 3, {0.0, 0.5}, kNone, kA | 0xFF404040, true},
-      {1, 4, {0.0, 0.5}, kNone, kA | 0xFF601818, true},
-      {1, 5, {}, kNone, kNone, true},
-      {2, -1, {}, kNone, kNone, true},
-      {-1, 7, {}, kNone, kNone, false},
+      {kLayerMain, kDrawTransparent, {}, kA, kNone, false},
+      {kLayerMain, kDrawInvert, {}, ~kA, kNone, false},
+      {kLayerSpriteOnly, kDrawTransparent, {}, kNone, kA, false},
+      {kLayerShadowed, kDrawTransparent, {}, kNone, kA, true},
+      {kLayerShadowed, kDrawInvert, {}, kNone, ~kA, true},
+      {kLayerShadowed, kDrawBrighten, {}, kNone, kA | 0xFF808080, true},
+      {kLayerShadowed, kDrawGreyNoise, {0.0, 0.5}, kNone, kA | 0xFF404040, true},
+      {kLayerShadowed, kDrawRedNoise, {0.0, 0.5}, kNone, kA | 0xFF601818, true},
+      {kLayerShadowed, 5, {}, kNone, kNone, true},  // no such mode: the shadow alone
+      {2, -1, {}, kNone, kNone, true},              // any layer above the main one is shadowed
+      {kLayerSpriteOnly, 7, {}, kNone, kNone, false},
   };
   for (const auto& c : cases) {
     platFillBox(screen.mainLayer, 0, 0, 175, 239, 0xFF000000);
@@ -432,7 +432,7 @@ TEST_F(DrawTest, ShadowIsPushedAwayFromTheCentreLine) {
   } const cases[] = {{72, 72, 103}, {0, 0, 17}, {100.4, 106, 137}, {150, 166, 175}};
   for (const auto& c : cases) {
     platFillBox(screen.shadowLayer, 0, 0, 175, 239, kMagenta);
-    drawSprite(screen, &sheet, Vec2(c.x, 10), IntPair(1, 0), 1, 0);
+    drawSprite(screen, &sheet, Vec2(c.x, 10), IntPair(1, 0), kLayerShadowed, kDrawTransparent);
     EXPECT_EQ(at(screen.shadowLayer, c.first, 26), 0u) << c.x;
     EXPECT_EQ(at(screen.shadowLayer, c.last, 26), 0u) << c.x;
     if (c.first > 0) {
@@ -448,8 +448,8 @@ TEST_F(DrawTest, ShadowIsPushedAwayFromTheCentreLine) {
 
 TEST_F(DrawTest, OverlappingShadowsDarkenOnce) {
   platFillBox(screen.mainLayer, 0, 0, 175, 239, 0xFF808080);
-  drawSprite(screen, &sheet, Vec2(72, 10), IntPair(1, 0), 1, 5);  // shadow at 72..103
-  drawSprite(screen, &sheet, Vec2(80, 10), IntPair(1, 0), 1, 5);  // shadow at 82..113
+  drawSprite(screen, &sheet, Vec2(72, 10), IntPair(1, 0), kLayerShadowed, 5);  // shadow at 72..103
+  drawSprite(screen, &sheet, Vec2(80, 10), IntPair(1, 0), kLayerShadowed, 5);  // shadow at 82..113
   presentFrame(screen);
   EXPECT_EQ(at(screen.mainLayer, 75, 30), 0xFF404040u);
   EXPECT_EQ(at(screen.mainLayer, 90, 30), 0xFF404040u);
@@ -465,7 +465,7 @@ TEST_F(DrawTest, ARowOfFramesIsItsFramesOneByOne) {
   for (double step : {32.0, 16.0, 40.0}) {
     platFillBox(screen.mainLayer, 0, 0, 175, 239, 0xFF000000);
     for (size_t i = 0; i < frames.size(); ++i) {
-      drawSprite(screen, &sheet, Vec2(-8 + i * step, 220), frames[i], 0, 0);
+      drawSprite(screen, &sheet, Vec2(-8 + i * step, 220), frames[i], kLayerMain, kDrawTransparent);
     }
     const std::vector<uint32_t> want(screen.mainLayer->pixels,
                                      screen.mainLayer->pixels + 176 * 240);
@@ -483,13 +483,13 @@ TEST_F(DrawTest, ARowOfFramesIsItsFramesOneByOne) {
 }
 
 TEST_F(DrawTest, NullAndNarrowSheets) {
-  drawSprite(screen, nullptr, Vec2(10, 10), IntPair(0, 0), 1, 0);
+  drawSprite(screen, nullptr, Vec2(10, 10), IntPair(0, 0), kLayerShadowed, kDrawTransparent);
   EXPECT_TRUE(untouched(screen.spriteLayer, kMagenta));
   EXPECT_TRUE(untouched(screen.shadowLayer, kMagenta));
 
   PlatImage* small = platCreateImage(8, 8, kB);
   const CSpriteSheet narrow{5, 5, 8, 8, small};
-  drawSprite(screen, &narrow, Vec2(20, 20), IntPair(0, 0), -1, 0);
+  drawSprite(screen, &narrow, Vec2(20, 20), IntPair(0, 0), kLayerSpriteOnly, kDrawTransparent);
   EXPECT_EQ(at(screen.spriteLayer, 27, 27), kB);
   EXPECT_EQ(at(screen.spriteLayer, 28, 27), kMagenta);
   platDestroyImage(small);

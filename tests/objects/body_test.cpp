@@ -70,16 +70,16 @@ TEST_F(BodyDrawTest, SpriteCornerSnapsHalvesUpward) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pos.x << ", " << c.pos.y);
     platFillBox(game.screen.spriteLayer, 0, 0, 175, 239, kMagenta);
-    drawSpriteAt(&sheet, c.pos, IntPair(0, 0), 1, 0);
+    drawSpriteAt(&sheet, c.pos, IntPair(0, 0), kLayerShadowed, kDrawTransparent);
     EXPECT_EQ(inkedBox(game.screen.spriteLayer, kMagenta), c.drawn);
     EXPECT_EQ(at(game.screen.spriteLayer, c.drawn.left, c.drawn.top), kInk);
   }
 }
 
 TEST_F(BodyDrawTest, TerrainLayerAndNullSheet) {
-  drawSpriteAt(&sheet, Vec2(10.5, 20.5), IntPair(0, 0), 0, 0);
+  drawSpriteAt(&sheet, Vec2(10.5, 20.5), IntPair(0, 0), kLayerMain, kDrawTransparent);
   EXPECT_EQ(inkedBox(game.screen.mainLayer, 0xFF000000), (Box{11, 21, 14, 24}));
-  drawSpriteAt(nullptr, Vec2(40, 40), IntPair(0, 0), 1, 0);
+  drawSpriteAt(nullptr, Vec2(40, 40), IntPair(0, 0), kLayerShadowed, kDrawTransparent);
   EXPECT_EQ(inkedBox(game.screen.spriteLayer, kMagenta), Box{});
 }
 

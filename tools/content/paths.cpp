@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
+#include "base/playfield_size.h"
 #include "common.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kFieldW = 176, kFieldH = 240;
 
 std::string number(double v) {
   char buf[32];
@@ -60,7 +59,7 @@ bool parsePaths(const std::string& sourceFile, PathSet& paths) {
           n.x += dx;
           n.y += dy;
         } else {
-          n.x = kFieldW - n.x;
+          n.x = kPlayfieldWidth - n.x;
         }
       }
       paths[w[1]] = copy;
@@ -88,7 +87,7 @@ bool parsePaths(const std::string& sourceFile, PathSet& paths) {
       bool fire = false;
       if (!parseNodeOptions(line, w, 7, fire)) return false;
       for (int i = 1; i <= steps; ++i) {
-        double a = (a0 + (a1 - a0) * i / steps) * kPi / 180;
+        double a = (a0 + (a1 - a0) * i / steps) * std::numbers::pi / 180;
         PathNode n;
         n.x = cx + r * std::cos(a);
         n.y = cy + r * std::sin(a);
@@ -192,7 +191,7 @@ FlightReport simulateFlight(const std::vector<PathNode>& path, const EnemyBuild&
     px = nx;
     py = ny;
     double cx = px - e.offsetX, cy = py - e.offsetY;
-    bool visible = cx + 32 > 0 && cy + 32 > 0 && cx < kFieldW && cy < kFieldH;
+    bool visible = cx + 32 > 0 && cy + 32 > 0 && cx < kPlayfieldWidth && cy < kPlayfieldHeight;
     if (visible) {
       r.visibleTime += dt;
       r.everVisible = true;

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "base/playfield_size.h"
 #include "check_data.h"
 #include "data/lower_case.h"
 #include "data/text_file.h"
@@ -16,9 +17,6 @@
 #include "paths/path_node.h"
 
 namespace {
-
-constexpr double kPlayfieldWidth = 176.0;
-constexpr double kPlayfieldHeight = 240.0;
 
 struct NodeLines {
   int32_t line = 0;

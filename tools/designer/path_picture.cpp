@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kPlayfieldWidth = 176.0;
-constexpr double kPlayfieldHeight = 240.0;
 constexpr double kMargin = 16.0;
 // Nodes further out than this are left out of the view, and drawn on its edge.
 constexpr double kMaxOutside = 128.0;

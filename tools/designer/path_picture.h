@@ -1,5 +1,5 @@
 #pragma once
-// Pictures of flight paths over the 176 x 240 playfield: the nodes numbered, fire orders
+// Pictures of flight paths over the playfield: the nodes numbered, fire orders
 // ringed, branches dashed with their gate, and the traced flight of an enemy with its shots.
 // Several paths make a grid of panels with one view, so that they compare.
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/playfield_size.h"
 #include "flight.h"
 #include "gfx/platform.h"
 
@@ -36,8 +37,8 @@ struct CPathPanel {
 struct CPictureView {
   double left = 0.0;
   double top = 0.0;
-  double right = 176.0;
-  double bottom = 240.0;
+  double right = kPlayfieldWidth;
+  double bottom = kPlayfieldHeight;
   int32_t scale = 2;
 };
 
