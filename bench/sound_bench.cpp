@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,8 @@ void BM_LimitBlock(benchmark::State& state) {
   std::vector<float> source(kFrames * 2);
   for (int32_t f = 0; f < kFrames; ++f) {
     double sum = 0;
-    for (int32_t h = 1; h <= 8; ++h) sum += std::sin(6.283185307179586 * 110.0 * h * f / 44100);
+    for (int32_t h = 1; h <= 8; ++h)
+      sum += std::sin(2.0 * std::numbers::pi * 110.0 * h * f / 44100);
     source[f * 2] = source[f * 2 + 1] = static_cast<float>(loud ? sum : sum * 0.1);
   }
   KitLimiter limiter;

@@ -1,6 +1,7 @@
 #include "map/level_map.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
@@ -41,7 +42,7 @@ CMap* generateMap() {
       double v = terrainNoise(i / 30.0 * 2.0, j / 30.0) / 1.4;
       if (std::fabs(v) > 1.0) v = std::copysign(1.0, v);
       const double m = (1.0 + v) / 2.0;
-      const double t = (std::sin(6.2831852 * m) + 1.0) / 2.0;
+      const double t = (std::sin(2.0 * std::numbers::pi * m) + 1.0) / 2.0;
       map->cells[static_cast<size_t>(j) * kGeneratedWidth + i] = groundFrame(t);
     }
   }

@@ -1,6 +1,7 @@
 #include "map/noise.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -48,7 +49,7 @@ double smoothNoise(int32_t octave, double x, double y) {
 }
 
 double cosineInterpolate(double a, double b, double t) {
-  const double f = (1.0 - std::cos(t * 3.1415927)) * 0.5;
+  const double f = (1.0 - std::cos(t * std::numbers::pi)) * 0.5;
   return a * (1.0 - f) + b * f;
 }
 

@@ -12,7 +12,9 @@ namespace {
 constexpr int32_t kFirstEffectCapacity = 32;
 constexpr int32_t kFirstMusicCapacity = 4;
 constexpr double kCrossfadeSeconds = 1.0;
-constexpr double kPi = 3.1415926;
+// Pi to seven places, as the fade-in was made: std::numbers::pi would move one volume in ten by
+// a float's last bit.
+constexpr double kFadePi = 3.1415926;
 
 // The tables exist only while the kit runs; without them every operation is silent.
 bool started(const CSoundSystem& sound) {
@@ -126,16 +128,23 @@ void startMusic(CSoundSystem& sound, int32_t wave) {
   sound.crossfadeTime = 0.0;
 }
 
+float fadeOutVolume(double t) {
+  return static_cast<float>((1.0 + std::pow(1.0 - t, 3.0)) / 2.0);
+}
+
+float fadeInVolume(double t) {
+  return static_cast<float>((1.0 + std::pow(std::sin(t * kFadePi / 2.0), 5.0)) / 2.0);
+}
+
 void updateCrossfade(CSoundSystem& sound, double dt) {
   if (sound.crossfading != -1 || !started(sound)) return;
   sound.crossfadeTime += dt;
   const double t = sound.crossfadeTime / kCrossfadeSeconds;
   if (sound.currentMusic >= 0) {
-    kitSetSoundVolume(sound.currentMusic, static_cast<float>((1.0 + std::pow(1.0 - t, 3.0)) / 2.0));
+    kitSetSoundVolume(sound.currentMusic, fadeOutVolume(t));
   }
   if (sound.nextMusic >= 0) {
-    kitSetSoundVolume(sound.nextMusic,
-                      static_cast<float>((1.0 + std::pow(std::sin(t * kPi / 2.0), 5.0)) / 2.0));
+    kitSetSoundVolume(sound.nextMusic, fadeInVolume(t));
   }
   if (sound.crossfadeTime > kCrossfadeSeconds) {
     sound.crossfading = 0;

@@ -36,4 +36,8 @@ int32_t loadMusic(CSoundSystem& sound, const std::string& name);
 void playEffect(CSoundSystem& sound, int32_t wave);
 void startMusic(CSoundSystem& sound, int32_t wave);
 void updateCrossfade(CSoundSystem& sound, double dt);
+// The volumes at a fraction t of the way through a crossfade: the old track's falls from 1 to a
+// half, the new track's rises from a half to 1.
+float fadeOutVolume(double t);
+float fadeInVolume(double t);
 void unloadAll(CSoundSystem& sound);

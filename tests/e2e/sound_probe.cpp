@@ -19,6 +19,7 @@
 
 #include "sound/kit.h"
 #include "sound/kit_device.h"
+#include "sound/sound_system.h"
 
 namespace {
 
@@ -109,9 +110,8 @@ int main(int argc, char** argv) {
   for (int step = 1; step <= 20; ++step) {
     Event stepEvent(clock, at + 0.05, ("fade" + std::to_string(step)).c_str());
     const double t = step * 0.05;
-    kitSetSoundVolume(current, static_cast<float>((1.0 + std::pow(1.0 - t, 3.0)) / 2.0));
-    kitSetSoundVolume(
-        next, static_cast<float>((1.0 + std::pow(std::sin(t * 3.1415926 / 2.0), 5.0)) / 2.0));
+    kitSetSoundVolume(current, fadeOutVolume(t));
+    kitSetSoundVolume(next, fadeInVolume(t));
     at = stepEvent.done();
   }
   Event secondEvent(clock, at + 0.05, "second");

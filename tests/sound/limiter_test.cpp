@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kRate = 44100;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Frames of a sum of sines, all channels alike, each sine at amplitude level (1: full scale),
 // starting at phase zero at frame from (silence before).

@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <numbers>
 
 #include "common.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Band-limited step correction, so saw and pulse waves do not alias into hiss.
 double polyBlep(double t, double dt) {
@@ -52,7 +51,7 @@ struct Oscillator {
     double out = 0.0;
     switch (wave) {
       case Wave::Sine:
-        out = std::sin(2 * kPi * phase);
+        out = std::sin(2 * std::numbers::pi * phase);
         break;
       case Wave::Triangle:
         out = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
@@ -84,7 +83,7 @@ struct Oscillator {
 struct LowPass {
   double low = 0, band = 0;
   double run(double in, double cutoff, double resonance) {
-    double f = 2 * std::sin(kPi * std::min(cutoff, kRate * 0.22) / kRate);
+    double f = 2 * std::sin(std::numbers::pi * std::min(cutoff, kRate * 0.22) / kRate);
     double q = 1.0 / std::max(resonance, 0.5);
     double high = in - low - q * band;
     band += f * high;
@@ -94,7 +93,7 @@ struct LowPass {
   // Two steps a sample, for cutoffs up in the treble: at one step a sample the filter turns
   // unstable above about 7.5 kHz and its output blows up.
   double runTwice(double in, double cutoff, double resonance) {
-    double f = 2 * std::sin(kPi * std::min(cutoff, kRate * 0.22) / (2 * kRate));
+    double f = 2 * std::sin(std::numbers::pi * std::min(cutoff, kRate * 0.22) / (2 * kRate));
     double q = 1.0 / std::max(resonance, 0.5);
     for (int step = 0; step < 2; ++step) {
       double high = in - low - q * band;
@@ -189,7 +188,7 @@ void renderLayer(const Layer& l, std::vector<float>& out) {
     double t = static_cast<double>(i) / kRate;
     double u = t / length;
     double freq = l.expCurve ? l.f0 * std::pow(l.f1 / l.f0, u) : l.f0 + (l.f1 - l.f0) * u;
-    freq *= 1.0 + l.vibratoDepth * std::sin(2 * kPi * l.vibratoRate * t);
+    freq *= 1.0 + l.vibratoDepth * std::sin(2 * std::numbers::pi * l.vibratoRate * t);
     double env = t < l.attack ? t / l.attack : std::pow(1.0 - (t - l.attack) / l.decay, 2.0);
     double s = osc.step(freq, l.duty + (l.dutyEnd - l.duty) * u);
     if (filtered) {
@@ -258,7 +257,7 @@ double drumSample(const std::string& kind, double t, Rng& rng, double& lpState) 
   double noise = rng.uniform() * 2 - 1;
   if (kind == "kick") {
     double f = 48 + 110 * std::exp(-t * 28);
-    double phase = 2 * kPi * (48 * t + 110 * (1 - std::exp(-t * 28)) / 28);
+    double phase = 2 * std::numbers::pi * (48 * t + 110 * (1 - std::exp(-t * 28)) / 28);
     (void)f;
     double body = std::sin(phase) * std::exp(-t * 9);
     double click = noise * std::exp(-t * 400) * 0.3;
@@ -267,7 +266,7 @@ double drumSample(const std::string& kind, double t, Rng& rng, double& lpState) 
   if (kind == "snare") {
     lpState += (noise - lpState) * 0.55;
     double rattle = (noise - lpState * 0.6) * std::exp(-t * 18);
-    double tone = std::sin(2 * kPi * 185 * t) * std::exp(-t * 30);
+    double tone = std::sin(2 * std::numbers::pi * 185 * t) * std::exp(-t * 30);
     return rattle * 0.8 + tone * 0.6;
   }
   if (kind == "hat" || kind == "openhat") {
@@ -280,7 +279,7 @@ double drumSample(const std::string& kind, double t, Rng& rng, double& lpState) 
     return (noise - lpState) * std::exp(-t * 2.2);
   }
   if (kind == "tom") {
-    double phase = 2 * kPi * (95 * t + 90 * (1 - std::exp(-t * 14)) / 14);
+    double phase = 2 * std::numbers::pi * (95 * t + 90 * (1 - std::exp(-t * 14)) / 14);
     return std::sin(phase) * std::exp(-t * 8);
   }
   return 0.0;
@@ -473,7 +472,7 @@ void renderVoice(const Voice& v, std::vector<float>& mix, std::vector<float>& se
       double vib = 0;
       if (in.vibratoDepth > 0 && t > in.vibratoDelay) {
         double ramp = std::min(1.0, (t - in.vibratoDelay) / 0.2);
-        vib = in.vibratoDepth * ramp * std::sin(2 * kPi * in.vibratoRate * t);
+        vib = in.vibratoDepth * ramp * std::sin(2 * std::numbers::pi * in.vibratoRate * t);
       }
       const double bend = vib != 0 ? std::exp2(vib / 12.0) : 1.0;
       for (size_t k = 0; k < oscs.size(); ++k) s += oscs[k].step(pitches[k] * bend, in.duty);
