@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "base/bytes.h"
+
 namespace {
 
 struct Memory {
@@ -154,8 +156,7 @@ sf_count_t factFrames(SNDFILE* file, const SF_INFO& info) {
   if (got.datalen > sizeof count) return -1;
   got.data = count;
   if (sf_get_chunk_data(chunk, &got) != SF_ERR_NO_ERROR) return -1;
-  return static_cast<sf_count_t>(count[0] | count[1] << 8 | count[2] << 16 |
-                                 static_cast<uint32_t>(count[3]) << 24);
+  return static_cast<sf_count_t>(le32(count));
 }
 
 bool isWave(const SF_INFO& info) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "base/bytes.h"
 #include "common.h"
 
 namespace {
@@ -38,14 +39,9 @@ bool bmpSize(const std::string& path, int& w, int& h) {
   if (!readText(path, bytes) || bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') {
     return false;
   }
-  auto le32 = [&](size_t at) {
-    return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
-                            static_cast<unsigned char>(bytes[at + 1]) << 8 |
-                            static_cast<unsigned char>(bytes[at + 2]) << 16 |
-                            static_cast<unsigned char>(bytes[at + 3]) << 24);
-  };
-  w = le32(18);
-  h = le32(22);
+  const auto* header = reinterpret_cast<const uint8_t*>(bytes.data());
+  w = static_cast<int32_t>(le32(header + 18));
+  h = static_cast<int32_t>(le32(header + 22));
   return true;
 }
 
