@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "base/bmp_writer.h"
 #include "director/director.h"
 #include "game/game.h"
 #include "harness.h"
@@ -16,26 +18,13 @@ constexpr char kMapFile[] = "test_map_save_iter3_1.txt";
 // Frame times: a normal frame, the longest one, then a jump to the end of any map.
 constexpr double kFrameTimes[] = {1.0 / 60.0, 0.1, 0.1, 1e7, 0.05};
 
-// A tileset of 4 x 8 tiles, each tile a colour of its own, as a 24-bit bitmap.
-std::string tilesetBitmap() {
-  constexpr uint32_t kWidth = 64, kHeight = 128, kStride = kWidth * 3;
-  std::string b = "BM";
-  auto put = [&b](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  put(54 + kStride * kHeight, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(kWidth, 4);
-  put(kHeight, 4);
-  put(1, 2);
-  put(24, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    for (uint32_t x = 0; x < kWidth; ++x) put((x / 16 + y / 16 * 4) * 0x070B0D, 3);
-  }
-  return b;
+// A tileset of 4 x 8 tiles, each tile a colour of its own, as a 24-bit bitmap; the colours count
+// up from the bottom row of tiles.
+std::vector<unsigned char> tilesetBitmap() {
+  constexpr int32_t kWidth = 64, kHeight = 128;
+  return makeBmp(kWidth, kHeight, 24, [](int32_t x, int32_t y) {
+    return static_cast<uint32_t>(x / 16 + (kHeight - 1 - y) / 16 * 4) * 0x070B0Du;
+  });
 }
 
 }  // namespace
@@ -43,9 +32,8 @@ std::string tilesetBitmap() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   enterScratchFolder();
   openGameScreen();
-  const std::string tileset = tilesetBitmap();
-  writeScratchFile("Graphics/ground_iter3.bmp", reinterpret_cast<const uint8_t*>(tileset.data()),
-                   tileset.size());
+  const std::vector<unsigned char> tileset = tilesetBitmap();
+  writeScratchFile("Graphics/ground_iter3.bmp", tileset.data(), tileset.size());
   return 0;
 }
 
