@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/version.h"
 #include "game/command_line.h"
 #include "game/content_folder.h"
 #include "game/run_loop.h"

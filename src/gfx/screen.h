@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/pairs.h"
+#include "base/version.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_sheet.h"
 
@@ -31,7 +32,7 @@ struct CScreen {
   PlatImage* spriteLayer = nullptr;  // magenta = transparent
 };
 
-constexpr char kWindowTitle[] = "Maruk Alpha V0.3.1";
+constexpr char kWindowTitle[] = "Maruk Alpha V" MARUK_VERSION;
 
 void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen);
 void openScreen(CScreen& screen);

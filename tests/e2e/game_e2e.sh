@@ -152,13 +152,13 @@ e2e_find_window 20 || e2e_die "the game opened no window"
 title_and_size() {
   local title
   title=$(xdotool getwindowname "$E2E_WID")
-  [ "$title" = "Maruk Alpha V0.3.1" ] || { echo "  title is '$title'"; return 1; }
+  [ "$title" = "Maruk Alpha V${MARUK_VERSION:?}" ] || { echo "  title is '$title'"; return 1; }
   if [ "$E2E_WW" != 352 ] || [ "$E2E_WH" != 480 ]; then
     echo "  size is ${E2E_WW}x$E2E_WH"
     return 1
   fi
 }
-e2e_check "window titled \"Maruk Alpha V0.3.1\", 352 x 480" title_and_size
+e2e_check "window titled \"Maruk Alpha V$MARUK_VERSION\", 352 x 480" title_and_size
 
 e2e_check "the title and the four entries drawn as the menu sheet has them, entry 1 lit" \
   wait_highlight 1 20 menu-first

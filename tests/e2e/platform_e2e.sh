@@ -13,10 +13,10 @@ e2e_find_window || e2e_die "the probe opened no window"
 title_and_size() {
   local title
   title=$(xdotool getwindowname "$E2E_WID")
-  [ "$title" = "Maruk Alpha V0.3.1" ] || { echo "  title is '$title'"; return 1; }
+  [ "$title" = "Maruk Alpha V${MARUK_VERSION:?}" ] || { echo "  title is '$title'"; return 1; }
   [ "$E2E_WW" = 352 ] && [ "$E2E_WH" = 480 ] || { echo "  size is ${E2E_WW}x$E2E_WH"; return 1; }
 }
-e2e_check "window titled \"Maruk Alpha V0.3.1\", 352 x 480" title_and_size
+e2e_check "window titled \"Maruk Alpha V$MARUK_VERSION\", 352 x 480" title_and_size
 
 e2e_send "dump $E2E_TMP/pattern.ppm"
 e2e_expect '^dumped ok$' || e2e_die "the probe wrote no pattern"

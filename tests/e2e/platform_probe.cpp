@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "gfx/platform.h"
+#include "gfx/screen.h"
 #include "probe_commands.h"
 #include "virtual_pad.h"
 
 namespace {
 
 constexpr int32_t kWidth = 352, kHeight = 480;
-constexpr char kTitle[] = "Maruk Alpha V0.3.1";
 int32_t cell = 1;
 PlatImage* cells = nullptr;  // the pattern at one pixel per cell
 
@@ -76,7 +76,7 @@ bool dumpPattern(const std::string& file) {
 bool openWindow() {
   if (!platOpenWindow(kWidth, kHeight, 0)) return false;
   if (cell > 1) platSetPictureCell(cell);
-  platSetWindowTitle(kTitle);
+  platSetWindowTitle(kWindowTitle);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/version.h"
 #include "platform/script/script.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(Screen, OpensTheWindowLayersAndStore) {
   EXPECT_EQ(scriptWindowWidth(), 352);
   EXPECT_EQ(scriptWindowHeight(), 480);
   EXPECT_FALSE(scriptWindowFullscreen());
-  EXPECT_EQ(scriptWindowTitle(), "Maruk Alpha V0.3.1");
+  EXPECT_EQ(scriptWindowTitle(), std::string("Maruk Alpha V") + MARUK_VERSION);
   EXPECT_EQ(screen.offsetX, 0);
   EXPECT_EQ(screen.offsetY, 0);
 

@@ -82,7 +82,7 @@ e2e_check "the icons are the ship's sprite at 32, 64, 128 and 256 pixels" icons_
 answers_help_and_version() {
   local version help
   version=$("$P/bin/maruk" --version) || return 1
-  [ "$version" = "Maruk Alpha 0.3.1" ] || { echo "  --version: $version"; return 1; }
+  [ "$version" = "Maruk Alpha ${MARUK_VERSION:?}" ] || { echo "  --version: $version"; return 1; }
   help=$("$P/bin/maruk" --help ignored) || return 1
   grep -q '^Usage: maruk' <<<"$help" && grep -qF "$P/share/maruk" <<<"$help" ||
     { echo "  --help: $help"; return 1; }
