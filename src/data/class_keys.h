@@ -77,6 +77,7 @@ constexpr bool keyFitsField(CKeyKind kind) {
   }
 }
 
+// The record a member pointer belongs to.
 template <typename Member>
 struct CMemberOf;
 template <typename Record, typename Field>
