@@ -79,7 +79,7 @@ TEST_F(ClassKeysTest, EveryKeyLoadsWhatItsKindSays) {
   }
 }
 
-// Every field a key of the class can reach, as text.
+// Every field a key of the class can reach, as text; a new key's field goes here too.
 std::string enemyFields(const void* record) {
   const auto& e = *static_cast<const CEnemy*>(record);
   std::ostringstream out;
@@ -142,7 +142,7 @@ TEST_F(ClassKeysTest, EveryKeyOfAClassStoresIntoAFieldOfItsOwn) {
       setter(record, key, isNumberKey(keys.keys[i].kind) ? "7.5" : "r");
       const std::string fields = c.fields(record);
       c.recordClass.destroy(record);
-      EXPECT_NE(fields, untouched) << c.tag << " " << key << " stores nothing";
+      EXPECT_NE(fields, untouched) << c.tag << " " << key << " stores into no field listed above";
       const auto [at, added] = keyOf.emplace(fields, key);
       EXPECT_TRUE(added) << c.tag << " " << key << " stores where " << at->second << " does";
     }
