@@ -1,6 +1,6 @@
 #include "data/attack_words.h"
 
-#include <cmath>
+#include <iterator>
 
 #include "data/class_keys.h"
 #include "data/class_registry.h"
@@ -21,60 +21,32 @@ void destroyAttackWord(void* record) {
   delete static_cast<CAttackWord*>(record);
 }
 
-enum AttackWordKey : int32_t {
-  kName,
-  kNumEnemies,
-  kSpawnDelay,
-  kEnemyPrototypeName,
-  kPathName,
-  kOffsetX,
-  kOffsetY,
-  kKeyCount
-};
+// The path is loaded as the row is read; its name stays for the tools that list the words of a
+// path.
+void storePathName(void* record, const std::string& value) {
+  auto* word = static_cast<CAttackWord*>(record);
+  storeKeyValue(word->path, kKeyPath, value);
+  word->pathName = value;
+}
 
 constexpr CClassKey kKeys[] = {
-    {"name", kKeyText},         {"numenemies", kKeyNumber},
-    {"spawndelay", kKeyNumber}, {"enemyprototypename", kKeyText},
-    {"pathname", kKeyPath},     {"offset_x", kKeyNumber},
-    {"offset_y", kKeyNumber},
+    classKey<kKeyText, &CAttackWord::name>("name"),
+    classKey<kKeyWhole, &CAttackWord::numEnemies>("numenemies"),
+    classKey<kKeyNumber, &CAttackWord::spawnDelay>("spawndelay"),
+    classKey<kKeyText, &CAttackWord::enemyPrototypeName>("enemyprototypename"),
+    {"pathname", kKeyPath, storePathName},
+    classKey<kKeyWhole, &CAttackWord::offset, &Vec2::x>("offset_x"),
+    classKey<kKeyWhole, &CAttackWord::offset, &Vec2::y>("offset_y"),
 };
-static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
 
 }  // namespace
 
-const CClassKeys kAttackWordKeys = {kKeys, kKeyCount};
+const CClassKeys kAttackWordKeys = {kKeys, static_cast<int32_t>(std::size(kKeys))};
 
 const CRecordClass kAttackWordClass = {makeAttackWord, attackWordName, destroyAttackWord};
 
 int32_t attackWordFieldSetter(void* record, const std::string& key, const std::string& value) {
-  auto* word = static_cast<CAttackWord*>(record);
-  switch (findClassKey(kAttackWordKeys, key)) {
-    case kName:
-      word->name = value;
-      break;
-    case kNumEnemies:
-      word->numEnemies = floorToInt(textToNumber(value));
-      break;
-    case kSpawnDelay:
-      word->spawnDelay = textToNumber(value);
-      break;
-    case kEnemyPrototypeName:
-      word->enemyPrototypeName = value;
-      break;
-    case kPathName:
-      word->path = getPath(game.paths, value);
-      word->pathName = value;
-      break;
-    case kOffsetX:
-      word->offset.x = std::floor(textToNumber(value));
-      break;
-    case kOffsetY:
-      word->offset.y = std::floor(textToNumber(value));
-      break;
-    default:
-      break;
-  }
-  return -1;
+  return applyClassKey(kAttackWordKeys, record, key, value);
 }
 
 int32_t loadAttackWords(CPrototypeNode*& table, const std::string& fileName) {

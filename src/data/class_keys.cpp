@@ -1,9 +1,16 @@
 #include "data/class_keys.h"
 
+#include <cmath>
+
 #include "data/attack_words.h"
 #include "data/enemy_prototypes.h"
 #include "data/lower_case.h"
+#include "data/text_number.h"
 #include "data/weapon_prototypes.h"
+#include "game/game.h"
+#include "gfx/sprite_sheet.h"
+#include "paths/path_store.h"
+#include "sound/sound_system.h"
 
 int32_t findClassKey(const CClassKeys& keys, const std::string& key) {
   const std::string wanted = lowerCase(key);
@@ -13,10 +20,43 @@ int32_t findClassKey(const CClassKeys& keys, const std::string& key) {
   return -1;
 }
 
+int32_t applyClassKey(const CClassKeys& keys, void* record, const std::string& key,
+                      const std::string& value) {
+  const int32_t index = findClassKey(keys, key);
+  if (index >= 0) keys.keys[index].store(record, value);
+  return -1;
+}
+
 CClassKeys classKeys(const std::string& tag) {
   const std::string wanted = lowerCase(tag);
   if (wanted == "cenemy") return kEnemyKeys;
   if (wanted == "cweapon") return kWeaponKeys;
   if (wanted == "cdirectorattackword") return kAttackWordKeys;
   return CClassKeys();
+}
+
+void storeKeyValue(std::string& field, CKeyKind, const std::string& value) {
+  field = value;
+}
+
+void storeKeyValue(int32_t& field, CKeyKind kind, const std::string& value) {
+  if (kind == kKeySound) {
+    if (!value.empty()) field = loadEffect(game.sound, value);
+    return;
+  }
+  field = floorToInt(textToNumber(value));
+}
+
+void storeKeyValue(double& field, CKeyKind kind, const std::string& value) {
+  const double number = textToNumber(value);
+  field = kind == kKeyWhole ? std::floor(number) : number;
+}
+
+void storeKeyValue(CSpriteSheet*& field, CKeyKind kind, const std::string& value) {
+  const int32_t shift = sheetFrameShift(kind);
+  field = loadSheet(game.screen, value, shift, shift);
+}
+
+void storeKeyValue(const CPathNode*& field, CKeyKind, const std::string& value) {
+  field = getPath(game.paths, value);
 }

@@ -1,5 +1,7 @@
 #include "data/enemy_prototypes.h"
 
+#include <iterator>
+
 #include "data/class_keys.h"
 #include "data/class_registry.h"
 #include "data/text_number.h"
@@ -19,101 +21,31 @@ void destroyEnemy(void* record) {
   delete static_cast<CEnemy*>(record);
 }
 
-enum EnemyKey : int32_t {
-  kName,
-  kArmor,
-  kDamage,
-  kWeapon,
-  kWidth,
-  kHeight,
-  kOffsetX,
-  kOffsetY,
-  kSpriteSheet,
-  kSpriteSheetX,
-  kSpriteSheetY,
-  kMaxVelocity,
-  kAcceleration,
-  kPoints,
-  kKeyCount
-};
-
 constexpr CClassKey kKeys[] = {
-    {"name", kKeyText},
-    {"armor", kKeyNumber},
-    {"damage", kKeyNumber},
-    {"weapon", kKeyText},
-    {"width", kKeyNumber},
-    {"height", kKeyNumber},
-    {"offset_x", kKeyNumber},
-    {"offset_y", kKeyNumber},
-    {"spritesheet", kKeySheet32},
-    {"spritesheet_x", kKeyNumber},
-    {"spritesheet_y", kKeyNumber},
-    {"max_velocity", kKeyNumber},
-    {"acceleration", kKeyNumber},
-    {"points", kKeyNumber},
+    classKey<kKeyText, &CEnemy::name>("name"),
+    classKey<kKeyWhole, &CEnemy::armor>("armor"),
+    classKey<kKeyWhole, &CEnemy::damage>("damage"),
+    classKey<kKeyText, &CEnemy::weaponName>("weapon"),
+    classKey<kKeyWhole, &CEnemy::size, &IntPair::x>("width"),
+    classKey<kKeyWhole, &CEnemy::size, &IntPair::y>("height"),
+    classKey<kKeyWhole, &CEnemy::drawOffset, &IntPair::x>("offset_x"),
+    classKey<kKeyWhole, &CEnemy::drawOffset, &IntPair::y>("offset_y"),
+    classKey<kKeySheet32, &CEnemy::sheet>("spritesheet"),
+    classKey<kKeyWhole, &CEnemy::frame, &IntPair::x>("spritesheet_x"),
+    classKey<kKeyWhole, &CEnemy::frame, &IntPair::y>("spritesheet_y"),
+    classKey<kKeyNumber, &CEnemy::maxVelocity>("max_velocity"),
+    classKey<kKeyNumber, &CEnemy::acceleration>("acceleration"),
+    classKey<kKeyWhole, &CEnemy::points>("points"),
 };
-static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
-
-int32_t floored(const std::string& value) {
-  return floorToInt(textToNumber(value));
-}
 
 }  // namespace
 
-const CClassKeys kEnemyKeys = {kKeys, kKeyCount};
+const CClassKeys kEnemyKeys = {kKeys, static_cast<int32_t>(std::size(kKeys))};
 
 const CRecordClass kEnemyClass = {makeEnemy, enemyName, destroyEnemy};
 
 int32_t enemyFieldSetter(void* record, const std::string& key, const std::string& value) {
-  auto* enemy = static_cast<CEnemy*>(record);
-  switch (findClassKey(kEnemyKeys, key)) {
-    case kName:
-      enemy->name = value;
-      break;
-    case kArmor:
-      enemy->armor = floored(value);
-      break;
-    case kDamage:
-      enemy->damage = floored(value);
-      break;
-    case kWeapon:
-      enemy->weaponName = value;
-      break;
-    case kWidth:
-      enemy->size.x = floored(value);
-      break;
-    case kHeight:
-      enemy->size.y = floored(value);
-      break;
-    case kOffsetX:
-      enemy->drawOffset.x = floored(value);
-      break;
-    case kOffsetY:
-      enemy->drawOffset.y = floored(value);
-      break;
-    case kSpriteSheet:
-      enemy->sheet = loadSheet(game.screen, value, 5, 5);
-      break;
-    case kSpriteSheetX:
-      enemy->frame.x = floored(value);
-      break;
-    case kSpriteSheetY:
-      enemy->frame.y = floored(value);
-      break;
-    case kMaxVelocity:
-      enemy->maxVelocity = textToNumber(value);
-      break;
-    case kAcceleration:
-      enemy->acceleration = textToNumber(value);
-      break;
-    case kPoints:
-      enemy->points = floored(value);
-      break;
-    default:
-      break;
-  }
-  return -1;
+  return applyClassKey(kEnemyKeys, record, key, value);
 }
 
 int32_t loadEnemyPrototypes(CPrototypeNode*& table, const std::string& fileName) {

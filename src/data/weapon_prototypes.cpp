@@ -1,5 +1,7 @@
 #include "data/weapon_prototypes.h"
 
+#include <iterator>
+
 #include "data/class_keys.h"
 #include "data/class_registry.h"
 #include "data/text_number.h"
@@ -18,42 +20,22 @@ void destroyWeapon(void* record) {
   delete static_cast<CWeapon*>(record);
 }
 
-enum WeaponKey : int32_t { kName, kIcon, kFiringSound, kReloadTime, kBullet, kKeyCount };
-
 constexpr CClassKey kKeys[] = {
-    {"name", kKeyText},         {"icon", kKeySheet16}, {"firingsound", kKeySound},
-    {"reloadtime", kKeyNumber}, {"bullet", kKeyText},
+    classKey<kKeyText, &CWeapon::name>("name"),
+    classKey<kKeySheet16, &CWeapon::icon>("icon"),
+    classKey<kKeySound, &CWeapon::firingSound>("firingsound"),
+    classKey<kKeyNumber, &CWeapon::reloadTime>("reloadtime"),
+    classKey<kKeyText, &CWeapon::bulletName>("bullet"),
 };
-static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
 
 }  // namespace
 
-const CClassKeys kWeaponKeys = {kKeys, kKeyCount};
+const CClassKeys kWeaponKeys = {kKeys, static_cast<int32_t>(std::size(kKeys))};
 
 const CRecordClass kWeaponClass = {makeWeapon, weaponName, destroyWeapon};
 
 int32_t weaponFieldSetter(void* record, const std::string& key, const std::string& value) {
-  auto* weapon = static_cast<CWeapon*>(record);
-  switch (findClassKey(kWeaponKeys, key)) {
-    case kName:
-      weapon->name = value;
-      break;
-    case kIcon:
-      weapon->icon = loadSheet(game.screen, value, 4, 4);
-      break;
-    case kFiringSound:
-      if (!value.empty()) weapon->firingSound = loadEffect(game.sound, value);
-      break;
-    case kReloadTime:
-      weapon->reloadTime = textToNumber(value);
-      break;
-    case kBullet:
-      weapon->bulletName = value;
-      break;
-    default:
-      break;
-  }
-  return -1;
+  return applyClassKey(kWeaponKeys, record, key, value);
 }
 
 int32_t loadWeaponPrototypes(CPrototypeNode*& table, const std::string& fileName) {

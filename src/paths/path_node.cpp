@@ -1,5 +1,6 @@
 #include "paths/path_node.h"
 
+#include <iterator>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -11,66 +12,62 @@
 
 namespace {
 
-enum PathKey : int32_t {
-  kName,
-  kX,
-  kY,
-  kFire,
-  kSetBranchVar,
-  kIncBranchVar,
-  kAltGate,
-  kAltNext,
-  kKeyCount
-};
-
-constexpr const char* kKeys[] = {"name",         "x",       "y",      "fire", "setbranchvar",
-                                 "incbranchvar", "altgate", "altnext"};
-static_assert(sizeof kKeys / sizeof kKeys[0] == kKeyCount);
-
 int32_t floored(const std::string& value) {
   return floorToInt(textToNumber(value));
 }
+
+template <int32_t CPathNode::*field>
+void wholeInto(CPathNode& node, const std::string& value) {
+  node.*field = floored(value);
+}
+
+template <double CPathNode::*field>
+void numberInto(CPathNode& node, const std::string& value) {
+  node.*field = textToNumber(value);
+}
+
+void fireOnArrival(CPathNode& node, const std::string& value) {
+  node.fire = value == "true" ? -1 : 0;
+}
+
+void setBranchVar(CPathNode& node, const std::string& value) {
+  node.setBranchVar = -1;
+  node.branchValue = floored(value);
+}
+
+void incBranchVar(CPathNode& node, const std::string& value) {
+  node.incBranchVar = -1;
+  node.branchValue = floored(value);
+}
+
+constexpr CPathKey kKeys[] = {
+    {"name", kPathNumberKey, wholeInto<&CPathNode::name>},
+    {"x", kPathNumberKey, numberInto<&CPathNode::x>},
+    {"y", kPathNumberKey, numberInto<&CPathNode::y>},
+    {"fire", kPathFlagKey, fireOnArrival},
+    {"setbranchvar", kPathNumberKey, setBranchVar},
+    {"incbranchvar", kPathNumberKey, incBranchVar},
+    {"altgate", kPathNumberKey, wholeInto<&CPathNode::altgate>},
+    {"altnext", kPathNumberKey, wholeInto<&CPathNode::altnext>},
+};
+constexpr int32_t kKeyCount = static_cast<int32_t>(std::size(kKeys));
 
 }  // namespace
 
 int32_t pathKeyIndex(const std::string& key) {
   for (int32_t i = 0; i < kKeyCount; ++i) {
-    if (key == kKeys[i]) return i;
+    if (key == kKeys[i].key) return i;
   }
   return -1;
 }
 
+const CPathKey* findPathKey(const std::string& key) {
+  const int32_t index = pathKeyIndex(key);
+  return index < 0 ? nullptr : &kKeys[index];
+}
+
 void applyPathAttribute(CPathNode& node, const std::string& key, const std::string& value) {
-  switch (pathKeyIndex(key)) {
-    case kName:
-      node.name = floored(value);
-      break;
-    case kX:
-      node.x = textToNumber(value);
-      break;
-    case kY:
-      node.y = textToNumber(value);
-      break;
-    case kFire:
-      node.fire = value == "true" ? -1 : 0;
-      break;
-    case kSetBranchVar:
-      node.setBranchVar = -1;
-      node.branchValue = floored(value);
-      break;
-    case kIncBranchVar:
-      node.incBranchVar = -1;
-      node.branchValue = floored(value);
-      break;
-    case kAltGate:
-      node.altgate = floored(value);
-      break;
-    case kAltNext:
-      node.altnext = floored(value);
-      break;
-    default:
-      break;
-  }
+  if (const CPathKey* row = findPathKey(key)) row->apply(node, value);
 }
 
 namespace {

@@ -34,9 +34,25 @@ struct CPathLine {
 };
 
 CPathLine readPathLine(const std::string& line);
+
+// What the value of an attribute is, for the tools that explain a path file.
+enum CPathKeyKind : int32_t {
+  kPathNumberKey,  // read with textToNumber
+  kPathFlagKey,    // on when it is "true", off for anything else
+};
+
+// One row an attribute key: its name, its kind and what it does to a node.
+struct CPathKey {
+  const char* key;  // lower case
+  CPathKeyKind kind;
+  void (*apply)(CPathNode& node, const std::string& value);
+};
+
 // Which attribute key (lower case, as readPathLine gives it) the reader knows: 0 to 7 for "name",
 // "x", "y", "fire", "setbranchvar", "incbranchvar", "altgate", "altnext"; -1 for any other.
 int32_t pathKeyIndex(const std::string& key);
+// The row of that key, or null for a key the reader does not know.
+const CPathKey* findPathKey(const std::string& key);
 // What an attribute does to a node; a key the reader does not know changes nothing.
 void applyPathAttribute(CPathNode& node, const std::string& key, const std::string& value);
 

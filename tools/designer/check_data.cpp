@@ -146,13 +146,12 @@ void checkReadRow(FileContext& context, const ReadRow& row) {
     const std::string& value = row.cells[i];
     switch (key.kind) {
       case kKeyNumber:
+      case kKeyWhole:
         checkNumberCell(context, row.line, key.key, value);
         break;
       case kKeySheet16:
-        checkSheetCell(context, row.line, key.key, value, 4);
-        break;
       case kKeySheet32:
-        checkSheetCell(context, row.line, key.key, value, 5);
+        checkSheetCell(context, row.line, key.key, value, sheetFrameShift(key.kind));
         break;
       case kKeySound:
         if (!value.empty() && game.sound.effectCapacity > 0 && !effectLoaded(value)) {
@@ -169,7 +168,7 @@ void checkReadRow(FileContext& context, const ReadRow& row) {
       case kKeyText:
         break;
     }
-    if (key.kind != kKeyNumber && value.find("//") != std::string::npos) {
+    if (!isNumberKey(key.kind) && value.find("//") != std::string::npos) {
       reportWarning(check.report, context.file, row.line,
                     std::string(key.key) + " " + quoted(value) +
                         ": data files have no comments, \"//\" and all are part of the value");

@@ -79,8 +79,8 @@ void checkIgnoredLine(CReport& report, const std::string& file, int32_t line,
 
 void checkAttribute(CReport& report, const std::string& file, int32_t line, const CPathLine& read,
                     NodeLines& node) {
-  const int32_t index = pathKeyIndex(read.key);
-  if (index < 0) {
+  const CPathKey* key = findPathKey(read.key);
+  if (!key) {
     reportWarning(report, file, line,
                   "key " + quoted(read.key) + " is not one the reader knows: it is ignored");
     return;
@@ -97,20 +97,21 @@ void checkAttribute(CReport& report, const std::string& file, int32_t line, cons
   const std::string value = trimmed(read.value);
   if (read.value != read.uncut && value != read.value) {
     CPathNode asRead, asMeant;
-    applyPathAttribute(asRead, read.key, read.value);
-    applyPathAttribute(asMeant, read.key, value);
+    key->apply(asRead, read.value);
+    key->apply(asMeant, value);
     if (!sameNode(asRead, asMeant)) {
       reportError(report, file, line,
                   "the space before \"//\" stays in the value: " + read.key + " " +
                       quoted(read.value) + " is not " + quoted(value) +
-                      (read.key == "fire" ? ", so the node does not fire" : ""));
+                      (key->kind == kPathFlagKey ? ", so the node does not " + read.key : ""));
       return;
     }
   }
-  if (read.key == "fire") {
+  if (key->kind == kPathFlagKey) {
     if (read.value != "true" && read.value != "false") {
-      reportWarning(report, file, line,
-                    "fire " + quoted(read.value) + " is not \"true\": the node does not fire");
+      reportWarning(
+          report, file, line,
+          read.key + " " + quoted(read.value) + " is not \"true\": the node does not " + read.key);
     }
     return;
   }
