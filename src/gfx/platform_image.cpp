@@ -278,12 +278,6 @@ LOOP_CLONES void transparentRowOfPuts(uint32_t* t, int64_t tStride, const uint32
   if (tiles) {
     const uint32_t* from[kRowGroup];
     for (int32_t i = 0; i < count; ++i) from[i] = s + clips[i].sy * sStride + clips[i].sx;
-    // Every source line asked for at once: walked along the target's rows, the tiles' rows come
-    // from as many places in the sheet as there are tiles, too many for the processor to see
-    // ahead, and after a frame's sleep each would come alone from memory.
-    for (int64_t row = 0; row < bottom - top; ++row) {
-      for (int32_t i = 0; i < count; ++i) __builtin_prefetch(from[i] + row * sStride, 0, 3);
-    }
     for (int64_t row = 0; row < bottom - top; ++row) {
       uint32_t* line = t + (top + row) * tStride;
       for (int32_t i = 0; i < count; ++i) {

@@ -236,15 +236,6 @@ void presentFrame(CScreen& screen) {
   }
 }
 
-void warmLayers(const CScreen& screen) {
-  for (const PlatImage* layer : {screen.spriteLayer, screen.shadowLayer}) {
-    if (!layer || !layer->pixels) continue;
-    const char* line = reinterpret_cast<const char*>(layer->pixels);
-    const char* end = line + static_cast<size_t>(layer->width) * layer->height * 4;
-    for (; line < end; line += 64) __builtin_prefetch(line, 1, 3);
-  }
-}
-
 int32_t doublePixels(PlatImage* target, const PlatImage* source, int32_t pastCache) {
   if (!target || !source || !target->pixels || !source->pixels) return 0;
   if (target->width != 2 * source->width || target->height != 2 * source->height) return 0;
