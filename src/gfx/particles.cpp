@@ -8,10 +8,6 @@
 
 #include "base/loop_clones.h"
 
-#if defined(MARUK_AVX2)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 constexpr uint32_t kCanvasClear = 0xFFFF00FF;
@@ -26,42 +22,10 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
   return static_cast<uint32_t>(std::max(system.maxHeat, 1)) + 1;
 }
 
-// Room for the colour table in thirds of eight, the last one padded.
-constexpr size_t kColourThirds = 24;
-static_assert(kMaxHeatColours <= kColourThirds);
-
-#if defined(MARUK_AVX2)
-// colours[min(heat, top)] for eight cells at once, without a branch: a lookup in each third of
-// the table, then the third the heat falls in. Hot and cold cells cost the same, so the ragged
-// edges of explosions are no longer guessed at cell block by cell block.
-[[gnu::target("avx2")]] void colourRunAvx2(uint32_t* __restrict pixels,
-                                           const uint32_t* __restrict heat, size_t n,
-                                           const uint32_t* colours, uint32_t top) {
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
-  const __m256i middle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 8));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 16));
-  const __m256i most = _mm256_set1_epi32(static_cast<int32_t>(top));
-  const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heat + i));
-    const __m256i index = _mm256_min_epu32(h, most);
-    __m256i c = _mm256_permutevar8x32_epi32(low, index);
-    c = _mm256_blendv_epi8(c, _mm256_permutevar8x32_epi32(middle, index),
-                           _mm256_cmpgt_epi32(index, seven));
-    c = _mm256_blendv_epi8(c, _mm256_permutevar8x32_epi32(high, index),
-                           _mm256_cmpgt_epi32(index, fifteen));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), c);
-  }
-  for (; i < n; ++i) pixels[i] = colours[std::min(heat[i], top)];
-}
-#endif
-
 // The canvas from the heat grid over one run of a row: cells hotter than 1 in their palette
-// colour, the rest clear. With AVX2 eight cells go at once, hot or cold; without it, most of
-// the grid being cold, runs of cold cells are cleared 16 at a time. `colours` holds the colour of
-// every heat up to `top` (padded to kColourThirds); without it (a saturation point set by hand
-// beyond the table) the cells are coloured one by one.
+// colour, the rest clear. Most of the grid being cold, runs of cold cells are cleared 16 at a
+// time. `colours` holds the colour of every heat up to `top`; without
+// it (a saturation point set by hand beyond the table) the cells are coloured one by one.
 [[gnu::always_inline]] inline void colourRun(const CParticleSystem& system,
                                              uint32_t* __restrict pixels,
                                              const uint32_t* __restrict heat, size_t n,
@@ -74,12 +38,6 @@ static_assert(kMaxHeatColours <= kColourThirds);
     }
     return;
   }
-#if defined(MARUK_AVX2)
-  if (cpuHasAvx2()) {
-    colourRunAvx2(pixels, heat, n, colours, top);
-    return;
-  }
-#endif
   constexpr size_t kRun = 16;
   size_t i = 0;
   for (; i + kRun <= n; i += kRun) {
@@ -104,11 +62,11 @@ static_assert(kMaxHeatColours <= kColourThirds);
 LOOP_CLONES void colourCanvas(CParticleSystem& system, int32_t lowRow, int32_t highRow) {
   const int32_t w = system.canvasWidth;
   const auto h = static_cast<int32_t>(system.dirtyLeft.size());
-  uint32_t colours[kColourThirds];
+  uint32_t colours[kMaxHeatColours];
   const uint32_t saturated = saturatedHeat(system);
   const bool table = system.palette.empty() || saturated < kMaxHeatColours;
   const uint32_t topHeat = std::min(saturated, kMaxHeatColours - 1);
-  for (uint32_t v = 0; v < kColourThirds; ++v) {
+  for (uint32_t v = 0; v < kMaxHeatColours; ++v) {
     const uint32_t heat = std::min(v, topHeat);
     colours[v] = heat > 1 && !system.palette.empty()
                      ? system.palette[static_cast<size_t>(heatPaletteIndex(system, heat))]
