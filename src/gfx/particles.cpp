@@ -24,8 +24,8 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 
 // The canvas from the heat grid over one run of a row: cells hotter than 1 in their palette
 // colour, the rest clear. Most of the grid being cold, runs of cold cells are cleared 16 at a
-// time. `colours` holds the colour of every heat up to `top`; without
-// it (a saturation point set by hand beyond the table) the cells are coloured one by one.
+// time. `colours` holds the colour of every heat up to `top`; without it (a saturation point set
+// by hand beyond the table) the cells are coloured one by one.
 [[gnu::always_inline]] inline void colourRun(const CParticleSystem& system,
                                              uint32_t* __restrict pixels,
                                              const uint32_t* __restrict heat, size_t n,
@@ -222,29 +222,18 @@ void stepParticles(CParticleSystem& system, double dt) {
     const auto count = static_cast<int32_t>(burst.particles.size());
     const int32_t end = burst.liveEnd < 0 || burst.liveEnd > count ? count : burst.liveEnd;
     int32_t kept = 0;
-    // A step's particles were last touched a frame ago and are mostly out of the caches by
-    // now; fetched ahead, their lines arrive while the particles before them move.
-    constexpr int32_t kAhead = 32;
-    for (int32_t i = 0; i < std::min(end, kAhead); i += 2) __builtin_prefetch(particles + i);
     for (int32_t i = 0; i < end; ++i) {
-      if (i + kAhead < end) __builtin_prefetch(particles + i + kAhead);
       CParticle& p = particles[i];
       // Strict bounds keep the four neighbours of the cell inside the grid.
-      const bool live = p.dead == 0 && 1.0f < p.x && p.x < right && 1.0f < p.y && p.y < bottom;
-      if (!live) {
+      if (p.dead != 0 || !(1.0f < p.x && p.x < right && 1.0f < p.y && p.y < bottom)) {
         p.dead = 1;
         continue;
       }
       burst.finished = 0;
-      // y is above 1 here, so truncation floors it. The row's start is a whole number, so the
-      // cell rounds as x does; x lies strictly between 1 and w - 2, below 2^23, where adding and
-      // taking away 2^23 in float rounds it to the nearest integer, halves to even, and the
-      // cell stays in its row.
+      // y is above 1 here, so truncation floors it; x rounds to the nearest cell, halves to even.
       const auto y = static_cast<int32_t>(p.y);
-      const auto column = static_cast<int32_t>((p.x + 0x1.0p23f) - 0x1.0p23f);
+      const auto column = static_cast<int32_t>(std::nearbyint(p.x));
       const int64_t c = int64_t{y} * w + column;
-      // Widened without a branch: once a burst spreads, a particle's row is seldom the one
-      // before's, and a test for it was guessed wrong about as often as right.
       lowRow = std::min(lowRow, y);
       highRow = std::max(highRow, y);
       centreLeft[y] = std::min(centreLeft[y], column);
@@ -256,24 +245,20 @@ void stepParticles(CParticleSystem& system, double dt) {
       heat[c + w] = old + 1;
       heat[c - w] = old + 1;
 
+      CParticle moved = p;
       const double speed = p.speed;
-      const auto movedX = static_cast<float>(p.x + speed * p.dirX * dt);
-      const auto movedY = static_cast<float>(p.y + (speed * p.dirY + burst.drift) * dt);
-      const auto slower = static_cast<float>(speed - 8.0 * dt * speed);
-      const bool dies = (slower < 4.0f && platRandom() > 0.88) || slower < 0.2f;
-      // A live one is kept in order, over a dead one passed over already, and what it leaves
-      // behind is dead too. Written from the values in hand: read back from the fields just
-      // stored, it would wait for the stores.
-      CParticle& to = dies ? p : particles[kept];
-      to.x = movedX;
-      to.y = movedY;
-      to.dirX = p.dirX;
-      to.dirY = p.dirY;
-      to.speed = slower;
-      to.dead = dies ? 1 : 0;
-      // Without a branch, too: which particles die is chance.
-      p.dead |= static_cast<uint8_t>(!dies && kept != i);
-      kept += dies ? 0 : 1;
+      moved.x = static_cast<float>(p.x + speed * p.dirX * dt);
+      moved.y = static_cast<float>(p.y + (speed * p.dirY + burst.drift) * dt);
+      moved.speed = static_cast<float>(speed - 8.0 * dt * speed);
+      const bool dies = (moved.speed < 4.0f && platRandom() > 0.88) || moved.speed < 0.2f;
+      if (dies) {
+        moved.dead = 1;
+        p = moved;
+        continue;
+      }
+      // Live ones move to the front, in order; the place one leaves is dead.
+      if (kept != i) p.dead = 1;
+      particles[kept++] = moved;
     }
     burst.liveEnd = kept;
   }
