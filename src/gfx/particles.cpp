@@ -26,10 +26,9 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 // colour, the rest clear. Most of the grid being cold, runs of cold cells are cleared 16 at a
 // time. `colours` holds the colour of every heat up to `top`; without it (a saturation point set
 // by hand beyond the table) the cells are coloured one by one.
-[[gnu::always_inline]] inline void colourRun(const CParticleSystem& system,
-                                             uint32_t* __restrict pixels,
-                                             const uint32_t* __restrict heat, size_t n,
-                                             const uint32_t* colours, uint32_t top) {
+inline void colourRun(const CParticleSystem& system, uint32_t* __restrict pixels,
+                      const uint32_t* __restrict heat, size_t n, const uint32_t* colours,
+                      uint32_t top) {
   if (!colours) {
     for (size_t i = 0; i < n; ++i) {
       pixels[i] = heat[i] > 1
@@ -59,7 +58,7 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
 // their canvas coloured over both runs, the old (now cold) and the new, and the new runs become
 // the dirty ones. The centres the particles heated lie in rows [lowRow, highRow] (none when
 // lowRow > highRow); every cell they heated is within one row and one column of a centre.
-LOOP_CLONES void colourCanvas(CParticleSystem& system, int32_t lowRow, int32_t highRow) {
+void colourCanvas(CParticleSystem& system, int32_t lowRow, int32_t highRow) {
   const int32_t w = system.canvasWidth;
   const auto h = static_cast<int32_t>(system.dirtyLeft.size());
   uint32_t colours[kMaxHeatColours];

@@ -39,10 +39,8 @@ using ShadowRule = PixelRule<blend::shadow>;
 using InvertRule = PixelRule<blend::invert>;
 using BrightenRule = PixelRule<blend::brighten>;
 
-// Always inlined, so that each build of the loops below gets its own copy.
 template <typename Rule>
-[[gnu::always_inline]] inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s,
-                                            int64_t n) {
+inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int64_t n) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     if constexpr (Rule::kPassesOver) {
@@ -58,8 +56,8 @@ template <typename Rule>
 }
 
 template <typename Rule>
-[[gnu::always_inline]] inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s,
-                                             int64_t sStride, int64_t w, int64_t h) {
+inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
+                      int64_t h) {
   // Tiles, bullets and options are 16 pixels wide: a row of known width is one straight run.
   if (w == kBlock) {
     for (int64_t row = 0; row < h; ++row) {
@@ -70,7 +68,7 @@ template <typename Rule>
   }
 }
 
-[[gnu::always_inline]] inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
+inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     BLOCK_LOOP
@@ -82,8 +80,8 @@ template <typename Rule>
 // The pixel rules that run as whole-row loops.
 enum class RowRule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
 
-LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
-                         int64_t sStride, int64_t w, int64_t h) {
+void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride,
+             int64_t w, int64_t h) {
   switch (rule) {
     case RowRule::kTransparent:
       blendRows<TransparentRule>(d, dStride, s, sStride, w, h);
@@ -103,22 +101,22 @@ LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint3
   }
 }
 
-LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uint32_t colour) {
+void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uint32_t colour) {
   for (int64_t row = 0; row < h; ++row) fillRow(d + row * stride, w, colour);
 }
 
 enum class Noise { kGrey, kRed };
 
 template <Noise kind>
-[[gnu::always_inline]] inline uint32_t noisePixel(uint32_t s, uint32_t d, double r) {
+inline uint32_t noisePixel(uint32_t s, uint32_t d, double r) {
   return kind == Noise::kGrey ? blend::greyNoise(s, d, r) : blend::redNoise(s, d, r);
 }
 
 // The noise blenders draw one number per covered pixel, row by row, left to right: here a row's
 // worth at a time.
 template <Noise kind>
-[[gnu::always_inline]] inline void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s,
-                                             int64_t sStride, int64_t w, int64_t h) {
+inline void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
+                      int64_t h) {
   constexpr int64_t kChunk = 256;
   double r[kChunk];
   for (int64_t row = 0; row < h; ++row) {
@@ -221,9 +219,8 @@ constexpr int32_t kRowGroup = 32;
 // A group of transparent puts (count <= kRowGroup), walked along the target's rows [top,
 // bottom): in each row the puts come in their order, so a pixel two of them cover ends as the
 // later one leaves it.
-LOOP_CLONES void transparentRowOfPuts(uint32_t* t, int64_t tStride, const uint32_t* s,
-                                      int64_t sStride, const Clip* clips, int32_t count,
-                                      int64_t top, int64_t bottom) {
+void transparentRowOfPuts(uint32_t* t, int64_t tStride, const uint32_t* s, int64_t sStride,
+                          const Clip* clips, int32_t count, int64_t top, int64_t bottom) {
   // Whole tiles, every put 16 wide over the same rows: no row test, and a straight run each.
   bool tiles = true;
   for (int32_t i = 0; i < count; ++i) {

@@ -33,9 +33,8 @@ int32_t halfRounded(int32_t v) {
 
 // Each pixel twice over, into a row and the row below it; n is a multiple of 16, and in blocks
 // of 16 GCC vectorises it at -O2.
-[[gnu::always_inline]] inline void doubleRow(uint32_t* __restrict target,
-                                             uint32_t* __restrict below,
-                                             const uint32_t* __restrict source, size_t n) {
+inline void doubleRow(uint32_t* __restrict target, uint32_t* __restrict below,
+                      const uint32_t* __restrict source, size_t n) {
   for (size_t x = 0; x < n; x += 16) {
     BLOCK_LOOP
     for (size_t k = 0; k < 16; ++k) {
@@ -48,7 +47,7 @@ int32_t halfRounded(int32_t v) {
   }
 }
 
-LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
+void doubleRows(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
   const size_t tw = 2 * width;
   for (size_t y = 0; y < height; ++y) {
     uint32_t* row = target + 2 * y * tw;
@@ -112,8 +111,8 @@ void doubleRowsPastCache(uint32_t* target, const uint32_t* source, size_t width,
 // sprite pixel covers it, then both layers are clear again. Most of both layers is empty, and
 // blocks already clear in both are passed over: they would neither change the picture nor the
 // layers.
-LOOP_CLONES void mergeLayers(uint32_t* __restrict main, uint32_t* __restrict shadow,
-                             uint32_t* __restrict sprite, size_t count) {
+void mergeLayers(uint32_t* __restrict main, uint32_t* __restrict shadow,
+                 uint32_t* __restrict sprite, size_t count) {
   constexpr size_t kBlock = 16;
   size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {
