@@ -8,13 +8,3 @@
 #else
 #define BLOCK_LOOP
 #endif
-
-// Loops written with AVX2 intrinsics are picked at run time, where MARUK_AVX2 is set, by asking
-// the processor once.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MARUK_AVX2 1
-inline bool cpuHasAvx2() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-  return has;
-}
-#endif

@@ -12,10 +12,6 @@
 #include "base/loop_clones.h"
 #include "gfx/blenders.h"
 
-#if defined(MARUK_AVX2)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 constexpr int32_t kStoreSlots = 16;
@@ -55,41 +51,11 @@ void doubleRows(uint32_t* target, const uint32_t* source, size_t width, size_t h
   }
 }
 
-#if defined(MARUK_AVX2)
-// The doubling written past the caches with 32-byte stores (see below): half the store
-// instructions of the 16-byte ones, a fifth less time in the running game. Rows must start on
-// 32 bytes.
-[[gnu::target("avx2")]] void doubleRowsPastCacheAvx2(uint32_t* target, const uint32_t* source,
-                                                     size_t width, size_t height) {
-  const size_t tw = 2 * width;
-  const __m256i left = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m256i right = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-  for (size_t y = 0; y < 2 * height; ++y) {
-    uint32_t* row = target + y * tw;
-    const uint32_t* from = source + y / 2 * width;
-    for (size_t x = 0; x < width; x += 8) {
-      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(row + 2 * x),
-                          _mm256_permutevar8x32_epi32(p, left));
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(row + 2 * x + 8),
-                          _mm256_permutevar8x32_epi32(p, right));
-    }
-  }
-  _mm_sfence();
-}
-#endif
-
 // The same doubling written past the caches, for the display's memory: plain stores would first
 // fetch each line from the display server's core, which read it last. Each target row is written
 // whole before the one below it, so that every line fills in one go. Rows must start on 16 bytes.
-// The target's rows (twice the source's width, a multiple of 16) start on 32 bytes when it does.
+// Without these streaming stores the game took a sixth more CPU at the menu, a quarter in play.
 void doubleRowsPastCache(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
-#if defined(MARUK_AVX2)
-  if (cpuHasAvx2() && reinterpret_cast<uintptr_t>(target) % 32 == 0) {
-    doubleRowsPastCacheAvx2(target, source, width, height);
-    return;
-  }
-#endif
 #if defined(__SSE2__)
   const size_t tw = 2 * width;
   for (size_t y = 0; y < 2 * height; ++y) {
