@@ -40,7 +40,8 @@ using InvertRule = PixelRule<blend::invert>;
 using BrightenRule = PixelRule<blend::brighten>;
 
 template <typename Rule>
-inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int64_t n) {
+[[gnu::always_inline]] inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s,
+                                            int64_t n) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     if constexpr (Rule::kPassesOver) {
@@ -56,8 +57,8 @@ inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int64
 }
 
 template <typename Rule>
-inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
-                      int64_t h) {
+[[gnu::always_inline]] inline void blendRows(uint32_t* d, int64_t dStride, const uint32_t* s,
+                                             int64_t sStride, int64_t w, int64_t h) {
   // Tiles, bullets and options are 16 pixels wide: a row of known width is one straight run.
   if (w == kBlock) {
     for (int64_t row = 0; row < h; ++row) {
@@ -80,8 +81,9 @@ inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
 // The pixel rules that run as whole-row loops.
 enum class RowRule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
 
-void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride,
-             int64_t w, int64_t h) {
+// Built for AVX2 too: without it the game took 4 to 5 % more CPU at the menu and in play.
+LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
+                         int64_t sStride, int64_t w, int64_t h) {
   switch (rule) {
     case RowRule::kTransparent:
       blendRows<TransparentRule>(d, dStride, s, sStride, w, h);
