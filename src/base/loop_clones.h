@@ -1,12 +1,10 @@
 #pragma once
-// Loops over pixels and other plain arrays that are worth building twice: for plain x86-64 and
-// for AVX2, which moves twice as many values a step. The loader picks the build the processor can
-// run. Whatever such a function calls must be inlined into it ([[gnu::always_inline]]) to be
-// built both ways.
+// Loops built twice, for plain x86-64 and for AVX2, which moves twice as many values a step; the
+// loader picks the build the processor can run. Whatever such a function calls must be inlined
+// into it ([[gnu::always_inline]]) to be built both ways.
 //
 // Not under ThreadSanitizer: the loader runs the choosing function before the sanitizer's
 // runtime is up, and its instrumented entry then crashes the program.
-
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define LOOP_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -21,15 +19,4 @@
 #define BLOCK_LOOP _Pragma("GCC unroll 1")
 #else
 #define BLOCK_LOOP
-#endif
-
-// Loops written with AVX2 intrinsics cannot be clones (a clone is also built for plain x86-64,
-// where the intrinsics do not compile): they are picked at run time, where MARUK_AVX2 is set,
-// by asking the processor once.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MARUK_AVX2 1
-inline bool cpuHasAvx2() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
-  return has;
-}
 #endif

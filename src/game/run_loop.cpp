@@ -63,7 +63,6 @@ void beginCycle(CGame& g) {
 }
 
 void runFrame(CGame& g) {
-  warmLayers(g.screen);
   runGameMachine(g);
   runMenuMachine(g);
   presentFrame(g.screen);

@@ -8,10 +8,6 @@
 
 #include "base/loop_clones.h"
 
-#if defined(MARUK_AVX2)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 constexpr uint32_t kCanvasClear = 0xFFFF00FF;
@@ -26,46 +22,13 @@ uint32_t saturatedHeat(const CParticleSystem& system) {
   return static_cast<uint32_t>(std::max(system.maxHeat, 1)) + 1;
 }
 
-// Room for the colour table in thirds of eight, the last one padded.
-constexpr size_t kColourThirds = 24;
-static_assert(kMaxHeatColours <= kColourThirds);
-
-#if defined(MARUK_AVX2)
-// colours[min(heat, top)] for eight cells at once, without a branch: a lookup in each third of
-// the table, then the third the heat falls in. Hot and cold cells cost the same, so the ragged
-// edges of explosions are no longer guessed at cell block by cell block.
-[[gnu::target("avx2")]] void colourRunAvx2(uint32_t* __restrict pixels,
-                                           const uint32_t* __restrict heat, size_t n,
-                                           const uint32_t* colours, uint32_t top) {
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
-  const __m256i middle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 8));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 16));
-  const __m256i most = _mm256_set1_epi32(static_cast<int32_t>(top));
-  const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heat + i));
-    const __m256i index = _mm256_min_epu32(h, most);
-    __m256i c = _mm256_permutevar8x32_epi32(low, index);
-    c = _mm256_blendv_epi8(c, _mm256_permutevar8x32_epi32(middle, index),
-                           _mm256_cmpgt_epi32(index, seven));
-    c = _mm256_blendv_epi8(c, _mm256_permutevar8x32_epi32(high, index),
-                           _mm256_cmpgt_epi32(index, fifteen));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), c);
-  }
-  for (; i < n; ++i) pixels[i] = colours[std::min(heat[i], top)];
-}
-#endif
-
 // The canvas from the heat grid over one run of a row: cells hotter than 1 in their palette
-// colour, the rest clear. With AVX2 eight cells go at once, hot or cold; without it, most of
-// the grid being cold, runs of cold cells are cleared 16 at a time. `colours` holds the colour of
-// every heat up to `top` (padded to kColourThirds); without it (a saturation point set by hand
-// beyond the table) the cells are coloured one by one.
-[[gnu::always_inline]] inline void colourRun(const CParticleSystem& system,
-                                             uint32_t* __restrict pixels,
-                                             const uint32_t* __restrict heat, size_t n,
-                                             const uint32_t* colours, uint32_t top) {
+// colour, the rest clear. Most of the grid being cold, runs of cold cells are cleared 16 at a
+// time. `colours` holds the colour of every heat up to `top`; without it (a saturation point set
+// by hand beyond the table) the cells are coloured one by one.
+inline void colourRun(const CParticleSystem& system, uint32_t* __restrict pixels,
+                      const uint32_t* __restrict heat, size_t n, const uint32_t* colours,
+                      uint32_t top) {
   if (!colours) {
     for (size_t i = 0; i < n; ++i) {
       pixels[i] = heat[i] > 1
@@ -74,12 +37,6 @@ static_assert(kMaxHeatColours <= kColourThirds);
     }
     return;
   }
-#if defined(MARUK_AVX2)
-  if (cpuHasAvx2()) {
-    colourRunAvx2(pixels, heat, n, colours, top);
-    return;
-  }
-#endif
   constexpr size_t kRun = 16;
   size_t i = 0;
   for (; i + kRun <= n; i += kRun) {
@@ -101,14 +58,14 @@ static_assert(kMaxHeatColours <= kColourThirds);
 // their canvas coloured over both runs, the old (now cold) and the new, and the new runs become
 // the dirty ones. The centres the particles heated lie in rows [lowRow, highRow] (none when
 // lowRow > highRow); every cell they heated is within one row and one column of a centre.
-LOOP_CLONES void colourCanvas(CParticleSystem& system, int32_t lowRow, int32_t highRow) {
+void colourCanvas(CParticleSystem& system, int32_t lowRow, int32_t highRow) {
   const int32_t w = system.canvasWidth;
   const auto h = static_cast<int32_t>(system.dirtyLeft.size());
-  uint32_t colours[kColourThirds];
+  uint32_t colours[kMaxHeatColours];
   const uint32_t saturated = saturatedHeat(system);
   const bool table = system.palette.empty() || saturated < kMaxHeatColours;
   const uint32_t topHeat = std::min(saturated, kMaxHeatColours - 1);
-  for (uint32_t v = 0; v < kColourThirds; ++v) {
+  for (uint32_t v = 0; v < kMaxHeatColours; ++v) {
     const uint32_t heat = std::min(v, topHeat);
     colours[v] = heat > 1 && !system.palette.empty()
                      ? system.palette[static_cast<size_t>(heatPaletteIndex(system, heat))]
@@ -264,29 +221,18 @@ void stepParticles(CParticleSystem& system, double dt) {
     const auto count = static_cast<int32_t>(burst.particles.size());
     const int32_t end = burst.liveEnd < 0 || burst.liveEnd > count ? count : burst.liveEnd;
     int32_t kept = 0;
-    // A step's particles were last touched a frame ago and are mostly out of the caches by
-    // now; fetched ahead, their lines arrive while the particles before them move.
-    constexpr int32_t kAhead = 32;
-    for (int32_t i = 0; i < std::min(end, kAhead); i += 2) __builtin_prefetch(particles + i);
     for (int32_t i = 0; i < end; ++i) {
-      if (i + kAhead < end) __builtin_prefetch(particles + i + kAhead);
       CParticle& p = particles[i];
       // Strict bounds keep the four neighbours of the cell inside the grid.
-      const bool live = p.dead == 0 && 1.0f < p.x && p.x < right && 1.0f < p.y && p.y < bottom;
-      if (!live) {
+      if (p.dead != 0 || !(1.0f < p.x && p.x < right && 1.0f < p.y && p.y < bottom)) {
         p.dead = 1;
         continue;
       }
       burst.finished = 0;
-      // y is above 1 here, so truncation floors it. The row's start is a whole number, so the
-      // cell rounds as x does; x lies strictly between 1 and w - 2, below 2^23, where adding and
-      // taking away 2^23 in float rounds it to the nearest integer, halves to even, and the
-      // cell stays in its row.
+      // y is above 1 here, so truncation floors it; x rounds to the nearest cell, halves to even.
       const auto y = static_cast<int32_t>(p.y);
-      const auto column = static_cast<int32_t>((p.x + 0x1.0p23f) - 0x1.0p23f);
+      const auto column = static_cast<int32_t>(std::nearbyint(p.x));
       const int64_t c = int64_t{y} * w + column;
-      // Widened without a branch: once a burst spreads, a particle's row is seldom the one
-      // before's, and a test for it was guessed wrong about as often as right.
       lowRow = std::min(lowRow, y);
       highRow = std::max(highRow, y);
       centreLeft[y] = std::min(centreLeft[y], column);
@@ -298,24 +244,20 @@ void stepParticles(CParticleSystem& system, double dt) {
       heat[c + w] = old + 1;
       heat[c - w] = old + 1;
 
+      CParticle moved = p;
       const double speed = p.speed;
-      const auto movedX = static_cast<float>(p.x + speed * p.dirX * dt);
-      const auto movedY = static_cast<float>(p.y + (speed * p.dirY + burst.drift) * dt);
-      const auto slower = static_cast<float>(speed - 8.0 * dt * speed);
-      const bool dies = (slower < 4.0f && platRandom() > 0.88) || slower < 0.2f;
-      // A live one is kept in order, over a dead one passed over already, and what it leaves
-      // behind is dead too. Written from the values in hand: read back from the fields just
-      // stored, it would wait for the stores.
-      CParticle& to = dies ? p : particles[kept];
-      to.x = movedX;
-      to.y = movedY;
-      to.dirX = p.dirX;
-      to.dirY = p.dirY;
-      to.speed = slower;
-      to.dead = dies ? 1 : 0;
-      // Without a branch, too: which particles die is chance.
-      p.dead |= static_cast<uint8_t>(!dies && kept != i);
-      kept += dies ? 0 : 1;
+      moved.x = static_cast<float>(p.x + speed * p.dirX * dt);
+      moved.y = static_cast<float>(p.y + (speed * p.dirY + burst.drift) * dt);
+      moved.speed = static_cast<float>(speed - 8.0 * dt * speed);
+      const bool dies = (moved.speed < 4.0f && platRandom() > 0.88) || moved.speed < 0.2f;
+      if (dies) {
+        moved.dead = 1;
+        p = moved;
+        continue;
+      }
+      // Live ones move to the front, in order; the place one leaves is dead.
+      if (kept != i) p.dead = 1;
+      particles[kept++] = moved;
     }
     burst.liveEnd = kept;
   }

@@ -8,10 +8,6 @@
 #include "gfx/blenders.h"
 #include "gfx/platform.h"
 
-#if defined(MARUK_AVX2)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 // Rows are run in blocks of 16 pixels: a loop of known length is one GCC vectorises at -O2.
@@ -43,7 +39,6 @@ using ShadowRule = PixelRule<blend::shadow>;
 using InvertRule = PixelRule<blend::invert>;
 using BrightenRule = PixelRule<blend::brighten>;
 
-// Always inlined, so that each build of the loops below gets its own copy.
 template <typename Rule>
 [[gnu::always_inline]] inline void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s,
                                             int64_t n) {
@@ -74,7 +69,7 @@ template <typename Rule>
   }
 }
 
-[[gnu::always_inline]] inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
+inline void fillRow(uint32_t* __restrict d, int64_t n, uint32_t colour) {
   int64_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     BLOCK_LOOP
@@ -86,6 +81,7 @@ template <typename Rule>
 // The pixel rules that run as whole-row loops.
 enum class RowRule { kTransparent, kShadowCompositor, kShadow, kInvert, kBrighten };
 
+// Built for AVX2 too: without it the game took 4 to 5 % more CPU at the menu and in play.
 LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint32_t* s,
                          int64_t sStride, int64_t w, int64_t h) {
   switch (rule) {
@@ -107,58 +103,22 @@ LOOP_CLONES void runRule(RowRule rule, uint32_t* d, int64_t dStride, const uint3
   }
 }
 
-LOOP_CLONES void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uint32_t colour) {
+void fillRows(uint32_t* d, int64_t stride, int64_t w, int64_t h, uint32_t colour) {
   for (int64_t row = 0; row < h; ++row) fillRow(d + row * stride, w, colour);
 }
 
 enum class Noise { kGrey, kRed };
 
 template <Noise kind>
-[[gnu::always_inline]] inline uint32_t noisePixel(uint32_t s, uint32_t d, double r) {
+inline uint32_t noisePixel(uint32_t s, uint32_t d, double r) {
   return kind == Noise::kGrey ? blend::greyNoise(s, d, r) : blend::redNoise(s, d, r);
 }
-
-#if defined(MARUK_AVX2)
-// The noise rules four pixels at a time: the levels rounded halves to even in the vector unit
-// (the default rounding, as nearbyint has it), the magenta pixels left as they were. Branch-free,
-// where the scalar rule guessed wrong at every ragged sprite edge.
-template <Noise kind>
-[[gnu::target("avx2")]] void noiseRunAvx2(uint32_t* __restrict to, const uint32_t* __restrict from,
-                                          const double* __restrict r, int64_t n) {
-  constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-  const __m128i rgb = _mm_set1_epi32(0xFFFFFF), magenta = _mm_set1_epi32(0xFF00FF);
-  const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  int64_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m256d v = _mm256_loadu_pd(r + i);
-    __m128i colour;
-    if constexpr (kind == Noise::kGrey) {
-      const __m128i g =
-          _mm256_cvtpd_epi32(_mm256_round_pd(_mm256_mul_pd(v, _mm256_set1_pd(128.0)), kNearest));
-      colour = _mm_or_si128(_mm_or_si128(g, _mm_slli_epi32(g, 8)), _mm_slli_epi32(g, 16));
-    } else {
-      const __m256d red = _mm256_round_pd(_mm256_mul_pd(v, _mm256_set1_pd(192.0)), kNearest);
-      const __m128i green =
-          _mm256_cvtpd_epi32(_mm256_round_pd(_mm256_mul_pd(red, _mm256_set1_pd(0.25)), kNearest));
-      colour = _mm_or_si128(
-          _mm_or_si128(_mm_slli_epi32(_mm256_cvtpd_epi32(red), 16), _mm_slli_epi32(green, 8)),
-          green);
-    }
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-    const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, rgb), magenta);
-    const __m128i drawn = _mm_or_si128(s, _mm_or_si128(colour, opaque));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_blendv_epi8(drawn, d, keep));
-  }
-  for (; i < n; ++i) to[i] = noisePixel<kind>(from[i], to[i], r[i]);
-}
-#endif
 
 // The noise blenders draw one number per covered pixel, row by row, left to right: here a row's
 // worth at a time.
 template <Noise kind>
-[[gnu::always_inline]] inline void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s,
-                                             int64_t sStride, int64_t w, int64_t h) {
+inline void noiseRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int64_t w,
+                      int64_t h) {
   constexpr int64_t kChunk = 256;
   double r[kChunk];
   for (int64_t row = 0; row < h; ++row) {
@@ -167,12 +127,6 @@ template <Noise kind>
     for (int64_t x = 0; x < w; x += kChunk) {
       const int64_t n = w - x < kChunk ? w - x : kChunk;
       platRandoms(r, n);
-#if defined(MARUK_AVX2)
-      if (cpuHasAvx2()) {
-        noiseRunAvx2<kind>(to + x, from + x, r, n);
-        continue;
-      }
-#endif
       for (int64_t i = 0; i < n; ++i) to[x + i] = noisePixel<kind>(from[x + i], to[x + i], r[i]);
     }
   }
@@ -267,9 +221,8 @@ constexpr int32_t kRowGroup = 32;
 // A group of transparent puts (count <= kRowGroup), walked along the target's rows [top,
 // bottom): in each row the puts come in their order, so a pixel two of them cover ends as the
 // later one leaves it.
-LOOP_CLONES void transparentRowOfPuts(uint32_t* t, int64_t tStride, const uint32_t* s,
-                                      int64_t sStride, const Clip* clips, int32_t count,
-                                      int64_t top, int64_t bottom) {
+void transparentRowOfPuts(uint32_t* t, int64_t tStride, const uint32_t* s, int64_t sStride,
+                          const Clip* clips, int32_t count, int64_t top, int64_t bottom) {
   // Whole tiles, every put 16 wide over the same rows: no row test, and a straight run each.
   bool tiles = true;
   for (int32_t i = 0; i < count; ++i) {
@@ -278,12 +231,6 @@ LOOP_CLONES void transparentRowOfPuts(uint32_t* t, int64_t tStride, const uint32
   if (tiles) {
     const uint32_t* from[kRowGroup];
     for (int32_t i = 0; i < count; ++i) from[i] = s + clips[i].sy * sStride + clips[i].sx;
-    // Every source line asked for at once: walked along the target's rows, the tiles' rows come
-    // from as many places in the sheet as there are tiles, too many for the processor to see
-    // ahead, and after a frame's sleep each would come alone from memory.
-    for (int64_t row = 0; row < bottom - top; ++row) {
-      for (int32_t i = 0; i < count; ++i) __builtin_prefetch(from[i] + row * sStride, 0, 3);
-    }
     for (int64_t row = 0; row < bottom - top; ++row) {
       uint32_t* line = t + (top + row) * tStride;
       for (int32_t i = 0; i < count; ++i) {

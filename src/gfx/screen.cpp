@@ -12,10 +12,6 @@
 #include "base/loop_clones.h"
 #include "gfx/blenders.h"
 
-#if defined(MARUK_AVX2)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 constexpr int32_t kStoreSlots = 16;
@@ -33,9 +29,8 @@ int32_t halfRounded(int32_t v) {
 
 // Each pixel twice over, into a row and the row below it; n is a multiple of 16, and in blocks
 // of 16 GCC vectorises it at -O2.
-[[gnu::always_inline]] inline void doubleRow(uint32_t* __restrict target,
-                                             uint32_t* __restrict below,
-                                             const uint32_t* __restrict source, size_t n) {
+inline void doubleRow(uint32_t* __restrict target, uint32_t* __restrict below,
+                      const uint32_t* __restrict source, size_t n) {
   for (size_t x = 0; x < n; x += 16) {
     BLOCK_LOOP
     for (size_t k = 0; k < 16; ++k) {
@@ -48,7 +43,7 @@ int32_t halfRounded(int32_t v) {
   }
 }
 
-LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
+void doubleRows(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
   const size_t tw = 2 * width;
   for (size_t y = 0; y < height; ++y) {
     uint32_t* row = target + 2 * y * tw;
@@ -56,41 +51,11 @@ LOOP_CLONES void doubleRows(uint32_t* target, const uint32_t* source, size_t wid
   }
 }
 
-#if defined(MARUK_AVX2)
-// The doubling written past the caches with 32-byte stores (see below): half the store
-// instructions of the 16-byte ones, a fifth less time in the running game. Rows must start on
-// 32 bytes.
-[[gnu::target("avx2")]] void doubleRowsPastCacheAvx2(uint32_t* target, const uint32_t* source,
-                                                     size_t width, size_t height) {
-  const size_t tw = 2 * width;
-  const __m256i left = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m256i right = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-  for (size_t y = 0; y < 2 * height; ++y) {
-    uint32_t* row = target + y * tw;
-    const uint32_t* from = source + y / 2 * width;
-    for (size_t x = 0; x < width; x += 8) {
-      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(row + 2 * x),
-                          _mm256_permutevar8x32_epi32(p, left));
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(row + 2 * x + 8),
-                          _mm256_permutevar8x32_epi32(p, right));
-    }
-  }
-  _mm_sfence();
-}
-#endif
-
 // The same doubling written past the caches, for the display's memory: plain stores would first
 // fetch each line from the display server's core, which read it last. Each target row is written
 // whole before the one below it, so that every line fills in one go. Rows must start on 16 bytes.
-// The target's rows (twice the source's width, a multiple of 16) start on 32 bytes when it does.
+// Without these streaming stores the game took a sixth more CPU at the menu, a quarter in play.
 void doubleRowsPastCache(uint32_t* target, const uint32_t* source, size_t width, size_t height) {
-#if defined(MARUK_AVX2)
-  if (cpuHasAvx2() && reinterpret_cast<uintptr_t>(target) % 32 == 0) {
-    doubleRowsPastCacheAvx2(target, source, width, height);
-    return;
-  }
-#endif
 #if defined(__SSE2__)
   const size_t tw = 2 * width;
   for (size_t y = 0; y < 2 * height; ++y) {
@@ -112,8 +77,8 @@ void doubleRowsPastCache(uint32_t* target, const uint32_t* source, size_t width,
 // sprite pixel covers it, then both layers are clear again. Most of both layers is empty, and
 // blocks already clear in both are passed over: they would neither change the picture nor the
 // layers.
-LOOP_CLONES void mergeLayers(uint32_t* __restrict main, uint32_t* __restrict shadow,
-                             uint32_t* __restrict sprite, size_t count) {
+void mergeLayers(uint32_t* __restrict main, uint32_t* __restrict shadow,
+                 uint32_t* __restrict sprite, size_t count) {
   constexpr size_t kBlock = 16;
   size_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {
@@ -233,15 +198,6 @@ void presentFrame(CScreen& screen) {
   if (!merged) {  // the merge left both layers clear already
     platFillBox(screen.spriteLayer, 0, 0, screen.width, screen.height, kMagenta);
     platFillBox(screen.shadowLayer, 0, 0, screen.width, screen.height, kMagenta);
-  }
-}
-
-void warmLayers(const CScreen& screen) {
-  for (const PlatImage* layer : {screen.spriteLayer, screen.shadowLayer}) {
-    if (!layer || !layer->pixels) continue;
-    const char* line = reinterpret_cast<const char*>(layer->pixels);
-    const char* end = line + static_cast<size_t>(layer->width) * layer->height * 4;
-    for (; line < end; line += 64) __builtin_prefetch(line, 1, 3);
   }
 }
 

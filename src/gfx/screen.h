@@ -38,10 +38,6 @@ void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen
 void openScreen(CScreen& screen);
 void closeScreen(CScreen& screen);
 void presentFrame(CScreen& screen);
-// Asks for the sprite and shadow layers' lines at once, at the start of a frame: the frame
-// writes them in short runs all over, and after its sleep each run's lines would come from
-// memory one at a time.
-void warmLayers(const CScreen& screen);
 // -1 when target is source enlarged 2 x 2; 0, doing nothing, when the sizes do not fit.
 // pastCache -1 writes the target past the caches (for the display's memory,
 // platWindowIsDisplayMemory); the pixels are the same.

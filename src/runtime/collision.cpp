@@ -62,8 +62,8 @@ void readBoxes(InnerBoxes& boxes, const CCollisionGroups& groups, int32_t group,
 
 // The first copied box that overlaps a's, inclusive on every edge like overlaps(); `to` when
 // there is none. Eight at a time, without branches inside a block, so that it vectorises.
-LOOP_CLONES int32_t firstOverlap(const InnerBoxes& boxes, int32_t to, double ax, double ay,
-                                 double ar, double ab) {
+int32_t firstOverlap(const InnerBoxes& boxes, int32_t to, double ax, double ay, double ar,
+                     double ab) {
   const double* __restrict l = boxes.left.data();
   const double* __restrict t = boxes.top.data();
   const double* __restrict r = boxes.right.data();

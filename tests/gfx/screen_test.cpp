@@ -212,8 +212,8 @@ TEST(DoublePixels, RefusesSizesThatDoNotFit) {
 TEST(DoublePixels, EveryPixelBecomesATwoByTwoBlock) {
   PlatImage* source = platCreateImage(48, 3, 0);
   for (int32_t i = 0; i < 48 * 3; ++i) source->pixels[i] = 0xFF000000u + i * 0x010203u;
-  // Past the caches or not, for a target on 32 bytes (the widest cache-bypassing stores), on 16
-  // only, and on neither (which the cache-bypassing stores cannot write).
+  // Past the caches or not, for a target on 32 bytes, on 16 only, and on neither (which the
+  // cache-bypassing stores cannot write).
   std::vector<uint32_t> room(96 * 6 + 8);
   for (int32_t pastCache : {0, -1}) {
     for (size_t shift : {size_t{0}, size_t{4}, size_t{1}}) {
