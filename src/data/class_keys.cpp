@@ -1,8 +1,8 @@
 #include "data/class_keys.h"
 
+#include "base/lower_case.h"
 #include "data/attack_words.h"
 #include "data/enemy_prototypes.h"
-#include "data/lower_case.h"
 #include "data/weapon_prototypes.h"
 
 int32_t findClassKey(const CClassKeys& keys, const std::string& key) {

@@ -1,8 +1,8 @@
 #include "data/weapon_prototypes.h"
 
+#include "base/text_number.h"
 #include "data/class_keys.h"
 #include "data/class_registry.h"
-#include "data/text_number.h"
 #include "game/game.h"
 #include "objects/weapon.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/load_pulse.h"
-#include "data/text_number.h"
+#include "base/text_number.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
 

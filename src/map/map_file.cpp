@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "base/lower_case.h"
 #include "base/plain_name.h"
-#include "data/lower_case.h"
-#include "data/text_file.h"
-#include "data/text_number.h"
+#include "base/text_file.h"
+#include "base/text_number.h"
 #include "director/director.h"
 #include "game/game.h"
 #include "gfx/platform.h"

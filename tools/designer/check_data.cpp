@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <map>
 
+#include "base/text_file.h"
+#include "base/text_number.h"
 #include "data/attack_words.h"
 #include "data/class_keys.h"
 #include "data/enemy_prototypes.h"
 #include "data/prototype_file.h"
-#include "data/text_file.h"
-#include "data/text_number.h"
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"

@@ -4,11 +4,11 @@
 #include <set>
 #include <vector>
 
+#include "base/text_file.h"
+#include "base/text_number.h"
 #include "check_data.h"
 #include "data/attack_words.h"
 #include "data/field_list.h"
-#include "data/text_file.h"
-#include "data/text_number.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
 #include "map/map.h"
