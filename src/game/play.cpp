@@ -6,6 +6,7 @@
 #include "base/scan_codes.h"
 #include "director/director.h"
 #include "game/game.h"
+#include "game/game_over.h"
 #include "game/level.h"
 #include "game/machines.h"
 #include "game/playfield.h"
@@ -16,7 +17,6 @@
 #include "objects/option_formation.h"
 #include "runtime/cursor.h"
 #include "runtime/key_edges.h"
-#include "runtime/trigger.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void enterPlay(CGame& g) {
   g.paused = 0;  // a pause left behind by Esc must not freeze the new game
   createShipAtStart(g);
   createController("keyboard");
-  addGameOverTrigger(g.player);
+  addGameOverTrigger(g, g.player);
   loadLevel(g.level);
   hideMouse();
   g.demoMode = 0;
