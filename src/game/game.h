@@ -20,8 +20,8 @@
 
 #include <cstdint>
 
+#include "base/prototype_table.h"
 #include "data/class_registry.h"
-#include "data/prototype_table.h"
 #include "director/director.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"

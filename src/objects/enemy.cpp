@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/enemy_prototypes.h"
+#include "base/prototype_table.h"
 #include "game/game.h"
 #include "objects/body.h"
 #include "paths/path_follower.h"
@@ -55,7 +55,8 @@ CEnemy* createEnemy(const CEnemy* prototype, const CPathNode* firstNode, Vec2 pa
 }
 
 CEnemy* spawnEnemy(const std::string& prototypeName, const std::string& pathName, Vec2 pathOffset) {
-  const CEnemy* prototype = findEnemyPrototype(game.enemyPrototypes, prototypeName);
+  const CEnemy* prototype =
+      static_cast<const CEnemy*>(findPrototype(game.enemyPrototypes, prototypeName));
   if (!prototype) return nullptr;
   return createEnemy(prototype, getPath(game.paths, pathName), pathOffset);
 }

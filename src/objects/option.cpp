@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "data/weapon_prototypes.h"
+#include "base/prototype_table.h"
 #include "game/game.h"
 #include "objects/body.h"
 #include "runtime/collision.h"
@@ -17,8 +17,9 @@ constexpr int32_t kRamDamage = 10;  // what an option deals to anything it touch
 
 COption* createOption(const std::string& kind, Vec2 at) {
   if (kind != "iter2") return nullptr;
-  CWeapon* weapon =
-      createWeapon(findWeaponPrototype(game.weaponPrototypes, "option_iter2"), kGroupPlayerShots);
+  const auto* prototype =
+      static_cast<const CWeapon*>(findPrototype(game.weaponPrototypes, "option_iter2"));
+  CWeapon* weapon = createWeapon(prototype, kGroupPlayerShots);
   auto* option = new COption;
   option->pos = at;
   option->sheet = loadSheet(game.screen, "option_iter2", 4, 4);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/weapon_prototypes.h"
+#include "base/prototype_table.h"
 #include "game/game.h"
 #include "objects/body.h"
 #include "runtime/collision.h"
@@ -32,7 +32,8 @@ CPlayer* createPlayer() {
               kGroupPlayer, &ship->alive, hitThunk<onPlayerHit>);
   ship->sheet = loadSheet(game.screen, "player_iter0", 5, 5);
   // Without its weapon prototype the ship still flies; it just has nothing to fire.
-  const CWeapon* prototype = findWeaponPrototype(game.weaponPrototypes, "player_iter0");
+  const CWeapon* prototype =
+      static_cast<const CWeapon*>(findPrototype(game.weaponPrototypes, "player_iter0"));
   if (CWeapon* weapon = createWeapon(prototype, kGroupPlayerShots)) {
     appendWeapon(ship, *weapon);
     releaseWeapon(weapon);
