@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "game/machines.h"
 #include "gfx/platform.h"
-#include "objects/body.h"
+#include "gfx/sprite_sheet.h"
 #include "runtime/cursor.h"
 #include "runtime/key_edges.h"
 
@@ -61,7 +61,7 @@ void menuFrame(CGame& g) {
   const bool moved = (x != previousX || y != previousY) && x > 0;
   const double fieldY = y / 2.0;  // the window is the playfield doubled
 
-  drawSpriteAt(g.menuSheet, Vec2(24, 8), IntPair(0, 0), 1, 0);
+  drawSprite(g.screen, g.menuSheet, Vec2(24, 8), IntPair(0, 0), 1, 0);
   if (moved && (fieldY < 69 || fieldY > 187)) g.menuSelection = kEntryNone;
   if (keyPressed(kScanUp)) {
     g.menuSelection = (g.menuSelection + kEntryCount) % (kEntryCount + 1);
@@ -74,7 +74,7 @@ void menuFrame(CGame& g) {
     const int32_t top = 64 + 32 * i;
     if (moved && top + 5 < fieldY && fieldY < top + 27) g.menuSelection = i + 1;
     const int32_t mode = g.menuSelection == i + 1 ? 3 : 0;
-    drawSpriteAt(g.menuSheet, Vec2(24, top), IntPair(0, i + 1), 1, mode);
+    drawSprite(g.screen, g.menuSheet, Vec2(24, top), IntPair(0, i + 1), 1, mode);
   }
 
   // Both keys are polled every frame so that each keeps its own latch up to date.

@@ -55,9 +55,9 @@ CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset) {
   return map;
 }
 
-CMap* buildMap(const std::string& tilesetName, int32_t width, int32_t height,
+CMap* buildMap(CScreen& screen, const std::string& tilesetName, int32_t width, int32_t height,
                const std::string& terrain) {
-  CSpriteSheet* sheet = loadSheet(game.screen, tilesetName, 4, 4);
+  CSpriteSheet* sheet = loadSheet(screen, tilesetName, 4, 4);
   CMap* map = newMap(width, height, sheet);
   if (!map) return nullptr;
   map->tilesetName = tilesetName;

@@ -35,7 +35,7 @@ constexpr double kPlayfieldBottom = 240.0;
 
 }  // namespace
 
-CBullet* makeBulletPrototype(const std::string& kind) {
+CBullet* makeBulletPrototype(CScreen& screen, const std::string& kind) {
   for (const BulletKind& row : kBulletKinds) {
     if (row.kind != kind) continue;
     auto* bullet = new CBullet;
@@ -46,7 +46,7 @@ CBullet* makeBulletPrototype(const std::string& kind) {
     bullet->damage = row.damage;
     bullet->alive = -1;
     bullet->collidable = -1;
-    bullet->sheet = loadSheet(game.screen, row.sheet, 4, 4);
+    bullet->sheet = loadSheet(screen, row.sheet, 4, 4);
     return bullet;
   }
   return nullptr;

@@ -7,6 +7,8 @@
 #include "base/pairs.h"
 #include "objects/weapon.h"
 
+struct CGame;
+
 struct CPlayer {
   Vec2 pos;      // drawn last frame (top-left of the hit box)
   Vec2 nextPos;  // target from the controller, inside x 5..161, y 9..224
@@ -25,7 +27,7 @@ struct CPlayer {
   int32_t firing = 0;  // -1 while the fire input is held
 };
 
-CPlayer* createPlayer();
+CPlayer* createPlayer(CGame& game);
 void moveShipTo(CPlayer* ship, Vec2 target);
 void updatePlayer(CPlayer* ship, double frameTime);
 void drawPlayer(CPlayer* ship);

@@ -251,7 +251,7 @@ void checkWeapons(FileContext& context) {
       reportWarning(check.report, context.file, row.line, "no firingsound: its shots are silent");
     }
     takePrintedLines();
-    CBullet* bullet = makeBulletPrototype(weapon->bulletName);
+    CBullet* bullet = makeBulletPrototype(game.screen, weapon->bulletName);
     const std::vector<std::string> printed = takePrintedLines();
     if (!bullet) {
       reportError(check.report, context.file, row.line,

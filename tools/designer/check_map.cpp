@@ -319,7 +319,7 @@ void checkMapFile(CCheck& check, const std::string& file) {
 
   // Whatever else the game makes of the file, it must not refuse a map reported as sound.
   CMap* map = nullptr;
-  if (!loadMap(file, &map) && report.errors == errorsBefore) {
+  if (!loadMap(game, file, &map) && report.errors == errorsBefore) {
     reportError(report, file, 0, "the game refuses this map");
   }
   destroyMap(map);
