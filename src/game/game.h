@@ -18,7 +18,8 @@
 // A function that is handed a CGame& reaches the game only through it and the callbacks it runs.
 // One that is not handed it uses `game`, as the callbacks do (the objects' list, hit and visit
 // entries, triggers' actions, the data files' field setters): they have nowhere else to get it
-// from.
+// from. The prototype loaders still find the class registry through `game`, so buildGame reads
+// the global there.
 
 #include <cstdint>
 
