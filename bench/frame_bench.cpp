@@ -68,16 +68,16 @@ void enterLoadedPlay(const Load& load) {
   Lcg lcg;
   for (int32_t i = 0; i < load.options; ++i) {
     // Tested where it will be drawn, which its first update sets: start it there.
-    if (COption* option = createOption("iter2", Vec2(83, 200))) option->nextPos = option->pos;
+    if (COption* option = createOption(game, "iter2", Vec2(83, 200))) option->nextPos = option->pos;
   }
   for (int32_t i = 0; i < load.enemies; ++i) {
-    if (CEnemy* e = spawnEnemy("iter0", "path25", Vec2(0, 0))) {
+    if (CEnemy* e = spawnEnemy(game, "iter0", "path25", Vec2(0, 0))) {
       e->pos = e->nextPos = e->hitPos = Vec2(lcg.next(150), 10 + lcg.next(70));
       e->weapon.reloadTimer = 1e9;
     }
   }
-  CBullet* player = makeBulletPrototype("player_iter0");
-  CBullet* enemy = makeBulletPrototype("enemy_iter0");
+  CBullet* player = makeBulletPrototype(game.screen, "player_iter0");
+  CBullet* enemy = makeBulletPrototype(game.screen, "enemy_iter0");
   for (int32_t i = 0; i < load.playerShots; ++i) {
     spawnBullet(*player, Vec2(lcg.next(168), 115 + lcg.next(110)), kGroupPlayerShots);
   }

@@ -52,25 +52,25 @@ void play() {
   game.director.attackTimer = 0.0;
   platSeedRandom(1.0);
   resetPlayfield(game);
-  game.player = createPlayer();
+  game.player = createPlayer(game);
   game.player->pos = game.player->nextPos = game.player->hitPos = Vec2(83, 216);
-  game.controller = createController("keyboard");
-  createOption("iter2", Vec2(20, 16));
+  game.controller = createController(game, "keyboard");
+  createOption(game, "iter2", Vec2(20, 16));
   const CPathNode* cross = getPath(game.paths, "cross");
   int count = 0;
   for (const CPrototypeNode* node = game.enemyPrototypes; node && count < kMostOfEachKind;
        node = node->next, ++count) {
-    createEnemy(static_cast<const CEnemy*>(node->record), cross, Vec2(8.0 * count - 12.0, 0));
+    createEnemy(game, static_cast<const CEnemy*>(node->record), cross, Vec2(8.0 * count - 12.0, 0));
   }
   count = 0;
   for (const CPrototypeNode* node = game.attackWordPrototypes; node && count < kMostOfEachKind;
        node = node->next, ++count) {
-    startAttack(static_cast<const CAttackWord*>(node->record));
+    startAttack(game, static_cast<const CAttackWord*>(node->record));
   }
 
   scriptSetKey(kScanZ, true);
   for (int frame = 0; frame < kFrames; ++frame) {
-    scheduleAttacks(game.director, kFrameTime);
+    scheduleAttacks(game, kFrameTime);
     runUpdate(game.updateList, kFrameTime);
     runUpdate(game.lateUpdateList, kFrameTime);
     runDraw(game.drawList);

@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeScratchFile(kMapFile, data, size);
   CMap* map = nullptr;
-  if (loadMap(kMapFile, &map)) {
+  if (loadMap(game, kMapFile, &map)) {
     if (!map) __builtin_trap();
     for (double dt : kFrameTimes) {
       scrollMap(map, dt);
       drawMap(map);
-      scheduleAttacks(game.director, dt);
+      scheduleAttacks(game, dt);
     }
     destroyMap(map);
   } else if (map) {

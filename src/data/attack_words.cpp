@@ -2,10 +2,10 @@
 
 #include <iterator>
 
+#include "base/text_number.h"
 #include "data/class_keys.h"
 #include "data/class_registry.h"
 #include "data/enemy_prototypes.h"
-#include "data/text_number.h"
 #include "game/game.h"
 #include "paths/path_store.h"
 

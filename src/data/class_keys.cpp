@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/lower_case.h"
+#include "base/text_number.h"
 #include "data/attack_words.h"
 #include "data/enemy_prototypes.h"
-#include "data/lower_case.h"
-#include "data/text_number.h"
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"

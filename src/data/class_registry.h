@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/lower_case.h"
 #include "data/field_list.h"
-#include "data/lower_case.h"
 
 // Stores one value into a record of its class; always -1.
 using FieldSetter = int32_t (*)(void* record, const std::string& key, const std::string& value);

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
+#include "base/text_number.h"
 #include "data/class_keys.h"
 #include "data/class_registry.h"
-#include "data/text_number.h"
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "objects/enemy.h"

@@ -5,9 +5,9 @@
 
 #include "base/load_pulse.h"
 #include "base/plain_name.h"
+#include "base/text_file.h"
 #include "data/class_registry.h"
 #include "data/field_list.h"
-#include "data/text_file.h"
 #include "gfx/platform.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/prototype_table.h"
 #include "data/field_list.h"
-#include "data/prototype_table.h"
 
 // How the reader makes, names and destroys a record of one class.
 struct CRecordClass {

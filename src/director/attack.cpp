@@ -5,13 +5,13 @@
 #include "objects/enemy.h"
 #include "runtime/object_list.h"
 
-CAttackWord* launchAttack(const std::string& name) {
-  const CAttackWord* prototype = findAttackWord(game.attackWordPrototypes, name);
+CAttackWord* launchAttack(CGame& g, const std::string& name) {
+  const CAttackWord* prototype = findAttackWord(g.attackWordPrototypes, name);
   if (!prototype) return nullptr;
-  return startAttack(prototype);
+  return startAttack(g, prototype);
 }
 
-CAttackWord* startAttack(const CAttackWord* prototype) {
+CAttackWord* startAttack(CGame& g, const CAttackWord* prototype) {
   if (!prototype) return nullptr;
   auto* attack = new CAttackWord;
   attack->numEnemies = prototype->numEnemies;
@@ -22,8 +22,8 @@ CAttackWord* startAttack(const CAttackWord* prototype) {
   // The prototype's offset stays behind: every wave starts at the first node of its path.
   attack->offset = Vec2(0.0, 0.0);
   attack->alive = -1;
-  listAdd(game.updateList, attack, listThunk<updateAttack>, &attack->alive);
-  listAdd(game.releaseList, attack, listThunk<releaseAttack>, &attack->alive);
+  listAdd(g.updateList, attack, listThunk<updateAttack>, &attack->alive);
+  listAdd(g.releaseList, attack, listThunk<releaseAttack>, &attack->alive);
   return attack;
 }
 
@@ -34,7 +34,7 @@ void updateAttack(CAttackWord* attack, double dt) {
   // later rather than several at the same spot.
   if (attack->spawnTimer < 0.0 && attack->numEnemies > 0) {
     // Without an enemy prototype or a path this makes nothing, and the wave runs out on time.
-    createEnemy(attack->enemyPrototype, attack->path, attack->offset);
+    createEnemy(game, attack->enemyPrototype, attack->path, attack->offset);
     attack->spawnTimer += attack->spawnDelay;
     attack->numEnemies -= 1;
     if (attack->numEnemies <= 0) attack->alive = 0;

@@ -4,9 +4,10 @@
 #include <string>
 
 struct CAttackWord;
+struct CGame;
 
 // Null when no attack word has that name (exact).
-CAttackWord* launchAttack(const std::string& name);
-CAttackWord* startAttack(const CAttackWord* prototype);
+CAttackWord* launchAttack(CGame& game, const std::string& name);
+CAttackWord* startAttack(CGame& game, const CAttackWord* prototype);
 void updateAttack(CAttackWord* attack, double dt);
 void releaseAttack(CAttackWord* attack);

@@ -4,6 +4,7 @@
 
 #include "data/attack_words.h"
 #include "director/attack.h"
+#include "game/game.h"
 #include "gfx/platform.h"
 
 namespace {
@@ -22,7 +23,8 @@ void setAiSettings(CDirector& director, const std::string& difficulty, const std
   director.words = splitFields(words, " ");
 }
 
-void scheduleAttacks(CDirector& director, double dt) {
+void scheduleAttacks(CGame& g, double dt) {
+  CDirector& director = g.director;
   director.attackTimer -= dt;
   if (director.attackTimer > 0.0) return;
   const auto count = static_cast<int64_t>(director.words.items.size());
@@ -33,7 +35,7 @@ void scheduleAttacks(CDirector& director, double dt) {
   }
   int64_t i = static_cast<int64_t>(std::floor(platRandom() * static_cast<double>(count)));
   if (i >= count) i = count - 1;
-  const CAttackWord* attack = launchAttack(director.words.items[static_cast<size_t>(i)]);
+  const CAttackWord* attack = launchAttack(g, director.words.items[static_cast<size_t>(i)]);
   if (!attack) {
     // A misspelt or empty name: skip this launch.
     director.attackTimer = kPauseBetweenAttacks;

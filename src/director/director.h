@@ -8,6 +8,8 @@
 
 #include "data/field_list.h"
 
+struct CGame;
+
 struct CDirector {
   std::string difficulty;
   std::string boss;
@@ -18,4 +20,5 @@ struct CDirector {
 
 void setAiSettings(CDirector& director, const std::string& difficulty, const std::string& boss,
                    const std::string& enemies, const std::string& words);
-void scheduleAttacks(CDirector& director, double dt);
+// Launches the attacks of the record's director.
+void scheduleAttacks(CGame& game, double dt);

@@ -18,9 +18,9 @@ constexpr double kSpawnInterval = 0.3;
 // Timer reading of the next pair; 0 when the process starts and never reset.
 double nextSpawnTime = 0.0;
 
-void spawnWithRandomReload(const char* path) {
+void spawnWithRandomReload(CGame& g, const char* path) {
   const double reload = platRandom();
-  if (CEnemy* enemy = spawnEnemy("iter0", path, kSpawnOffset)) {
+  if (CEnemy* enemy = spawnEnemy(g, "iter0", path, kSpawnOffset)) {
     enemy->weapon.reloadTimer = reload;
   }
 }
@@ -31,10 +31,10 @@ void enterDemo(CGame& g) {
   resetPlayfield(g);
   g.paused = 0;  // leaving play with Esc while paused ends the pause too
   createShipAtStart(g);
-  loadLevel(g.level);
-  for (int i = 0; i < 3; ++i) createOption("iter2", Vec2(20, 16));
-  createController("demo");
-  createOptionFormation("circle_iter2");
+  loadLevel(g, g.level);
+  for (int i = 0; i < 3; ++i) createOption(g, "iter2", Vec2(20, 16));
+  createController(g, "demo");
+  createOptionFormation(g, "circle_iter2");
   g.lastFrameTime = platTimer();
   g.gameEntered = -1;
   g.demoMode = -1;
@@ -43,8 +43,8 @@ void enterDemo(CGame& g) {
 void demoFrame(CGame& g) {
   if (platTimer() > nextSpawnTime) {
     nextSpawnTime = platTimer() + kSpawnInterval;
-    spawnWithRandomReload("path25");
-    spawnWithRandomReload("path27");
+    spawnWithRandomReload(g, "path25");
+    spawnWithRandomReload(g, "path27");
   }
   updateFrameTime(g, g.paused);
   advanceWorld(g);

@@ -15,13 +15,16 @@
 //  - player, controller, optionFormation and levelMap are borrowed: their release entries own
 //    them, and the record only forgets them when the world is emptied.
 //
-// Functions that are handed a CGame& use it; the game's objects and stores still reach the one
-// record through `game`, as their callbacks have nowhere else to get it from.
+// A function that is handed a CGame& reaches the game only through it and the callbacks it runs.
+// One that is not handed it uses `game`, as the callbacks do (the objects' list, hit and visit
+// entries, triggers' actions, the data files' field setters): they have nowhere else to get it
+// from. The prototype loaders still find the class registry through `game`, so buildGame reads
+// the global there.
 
 #include <cstdint>
 
+#include "base/prototype_table.h"
 #include "data/class_registry.h"
-#include "data/prototype_table.h"
 #include "director/director.h"
 #include "gfx/particles.h"
 #include "gfx/screen.h"

@@ -2,8 +2,9 @@
 
 #include "game/game.h"
 #include "gfx/platform.h"
+#include "gfx/screen.h"
+#include "gfx/sprite_sheet.h"
 #include "map/level_map.h"
-#include "objects/body.h"
 
 namespace {
 
@@ -21,25 +22,25 @@ constexpr SheetToLoad kLevelSheets[] = {
 constexpr const char* kLevelEffects[] = {"laser1_iter1", "laser2_iter1", "explode1_iter1"};
 
 // The progress lines pile up: each presentation burns the sprite layer into the main layer.
-void showProgress(const char* text, int32_t y) {
-  drawTextAt(text, IntPair(0, y));
-  presentFrame(game.screen);
+void showProgress(CGame& g, const char* text, int32_t y) {
+  drawText(g.screen, text, IntPair(0, y));
+  presentFrame(g.screen);
 }
 
 }  // namespace
 
-void loadLevel(int32_t level) {
+void loadLevel(CGame& g, int32_t level) {
   if (level != 1) return;
-  showProgress("Loading Graphics...", 0);
+  showProgress(g, "Loading Graphics...", 0);
   for (const SheetToLoad& sheet : kLevelSheets) {
-    loadSheet(game.screen, sheet.name, sheet.widthShift, sheet.heightShift);
+    loadSheet(g.screen, sheet.name, sheet.widthShift, sheet.heightShift);
   }
-  showProgress("Loading Sounds...", 8);
-  for (const char* effect : kLevelEffects) loadEffect(game.sound, effect);
+  showProgress(g, "Loading Sounds...", 8);
+  for (const char* effect : kLevelEffects) loadEffect(g.sound, effect);
   platSleep(100);
-  showProgress("Loading Music...", 16);
-  game.levelMusic = loadMusic(game.sound, "track01_iter1");
-  showProgress("Loading Map...", 24);
-  game.levelMap = makeLevelMap("iter3_1");
+  showProgress(g, "Loading Music...", 16);
+  g.levelMusic = loadMusic(g.sound, "track01_iter1");
+  showProgress(g, "Loading Map...", 24);
+  g.levelMap = makeLevelMap(g, "iter3_1");
   platSleep(100);
 }

@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "game/machines.h"
 #include "gfx/platform.h"
-#include "objects/body.h"
+#include "gfx/sprite_sheet.h"
 #include "runtime/cursor.h"
 #include "runtime/key_edges.h"
 
@@ -73,8 +73,8 @@ void menuFrame(CGame& g) {
   const bool moved = (x != previousX || y != previousY) && x > 0;
   const double fieldY = y / 2.0;  // the window is the playfield doubled
 
-  drawSpriteAt(g.menuSheet, Vec2(kMenuLeft, kTitleTop), IntPair(0, 0), kLayerShadowed,
-               kDrawTransparent);
+  drawSprite(g.screen, g.menuSheet, Vec2(kMenuLeft, kTitleTop), IntPair(0, 0), kLayerShadowed,
+             kDrawTransparent);
   if (moved && (fieldY < kFirstBandTop || fieldY > kLastBandBottom)) g.menuSelection = kEntryNone;
   if (keyPressed(kScanUp)) {
     g.menuSelection = (g.menuSelection + kEntryCount) % (kEntryCount + 1);
@@ -87,7 +87,8 @@ void menuFrame(CGame& g) {
     const int32_t top = kFirstEntryTop + kEntryPitch * i;
     if (moved && top + kBandTop < fieldY && fieldY < top + kBandBottom) g.menuSelection = i + 1;
     const int32_t mode = g.menuSelection == i + 1 ? kDrawGreyNoise : kDrawTransparent;
-    drawSpriteAt(g.menuSheet, Vec2(kMenuLeft, top), IntPair(0, i + 1), kLayerShadowed, mode);
+    drawSprite(g.screen, g.menuSheet, Vec2(kMenuLeft, top), IntPair(0, i + 1), kLayerShadowed,
+               mode);
   }
 
   // Both keys are polled every frame so that each keeps its own latch up to date.

@@ -6,28 +6,28 @@
 #include "base/scan_codes.h"
 #include "director/director.h"
 #include "game/game.h"
+#include "game/game_over.h"
 #include "game/level.h"
 #include "game/machines.h"
 #include "game/playfield.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
-#include "objects/body.h"
+#include "gfx/sprite_sheet.h"
 #include "objects/controller.h"
 #include "objects/option_formation.h"
 #include "runtime/cursor.h"
 #include "runtime/key_edges.h"
-#include "runtime/trigger.h"
 
 namespace {
 
 // "Points:" and the score, built in one string that keeps its room from frame to frame.
-void drawScoreLine(int32_t score) {
+void drawScoreLine(CGame& g) {
   static std::string line;
   char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, score).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, g.score).ptr;
   line.assign("Points:");
   line.append(digits, end);
-  drawTextAt(line, IntPair(0, 0));
+  drawText(g.screen, line, IntPair(0, 0));
 }
 
 }  // namespace
@@ -36,13 +36,13 @@ void enterPlay(CGame& g) {
   resetPlayfield(g);
   g.paused = 0;  // a pause left behind by Esc must not freeze the new game
   createShipAtStart(g);
-  createController("keyboard");
-  addGameOverTrigger(g.player);
-  loadLevel(g.level);
+  createController(g, "keyboard");
+  addGameOverTrigger(g, g.player);
+  loadLevel(g, g.level);
   hideMouse();
   g.demoMode = 0;
   if (g.levelMusic != -1) startMusic(g.sound, g.levelMusic);
-  createOptionFormation("circle_iter2");
+  createOptionFormation(g, "circle_iter2");
   g.lastFrameTime = platTimer();
   g.gameEntered = -1;
 }
@@ -63,10 +63,10 @@ void playFrame(CGame& g) {
   updateFrameTime(g, g.paused);
   const bool running = g.paused != -1;
   if (running) {
-    scheduleAttacks(g.director, g.frameDelta);
+    scheduleAttacks(g, g.frameDelta);
     advanceWorld(g);
   }
   drawWorld(g);
-  drawScoreLine(g.score);
+  drawScoreLine(g);
   if (running) sweepWorld(g);
 }

@@ -4,7 +4,7 @@
 #include "objects/player.h"
 
 CPlayer* createShipAtStart(CGame& g) {
-  g.player = createPlayer();
+  g.player = createPlayer(g);
   const Vec2 start(83, 216);
   g.player->pos = g.player->nextPos = g.player->hitPos = start;
   return g.player;

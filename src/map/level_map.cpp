@@ -32,8 +32,8 @@ IntPair groundFrame(double t) {
   }
 }
 
-CMap* generateMap() {
-  CSpriteSheet* sheet = loadSheet(game.screen, kGeneratedTileset, 4, 4);
+CMap* generateMap(CGame& g) {
+  CSpriteSheet* sheet = loadSheet(g.screen, kGeneratedTileset, 4, 4);
   CMap* map = newMap(kGeneratedWidth, kGeneratedHeight, sheet);
   if (!map) return nullptr;  // the level then has no terrain, as for a map file that fails
   map->tilesetName = kGeneratedTileset;
@@ -51,17 +51,17 @@ CMap* generateMap() {
 
 }  // namespace
 
-CMap* makeLevelMap(const std::string& name) {
+CMap* makeLevelMap(CGame& g, const std::string& name) {
   CMap* map = nullptr;
   if (name == "iter0") {
-    map = generateMap();
+    map = generateMap(g);
   } else if (name == "iter3_1") {
-    loadMap(kLevelMapFile, &map);
+    loadMap(g, kLevelMapFile, &map);
   }
   if (map) {
-    listAdd(game.updateList, map, listThunk<scrollMap>, &alwaysAlive);
-    listAdd(game.drawList, map, listThunk<drawMap>, &alwaysAlive);
-    listAdd(game.releaseList, map, listThunk<destroyMap>, &alwaysAlive);
+    listAdd(g.updateList, map, listThunk<scrollMap>, &alwaysAlive);
+    listAdd(g.drawList, map, listThunk<drawMap>, &alwaysAlive);
+    listAdd(g.releaseList, map, listThunk<destroyMap>, &alwaysAlive);
   }
   return map;
 }

@@ -4,7 +4,7 @@
 
 #include "base/load_pulse.h"
 #include "base/playfield_size.h"
-#include "data/text_number.h"
+#include "base/text_number.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
 
@@ -56,9 +56,9 @@ CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset) {
   return map;
 }
 
-CMap* buildMap(const std::string& tilesetName, int32_t width, int32_t height,
+CMap* buildMap(CScreen& screen, const std::string& tilesetName, int32_t width, int32_t height,
                const std::string& terrain) {
-  CSpriteSheet* sheet = loadSheet(game.screen, tilesetName, 4, 4);
+  CSpriteSheet* sheet = loadSheet(screen, tilesetName, 4, 4);
   CMap* map = newMap(width, height, sheet);
   if (!map) return nullptr;
   map->tilesetName = tilesetName;

@@ -7,6 +7,7 @@
 
 #include "base/pairs.h"
 
+struct CScreen;
 struct CSpriteSheet;
 
 struct CMap {
@@ -26,7 +27,8 @@ constexpr int64_t kMaxMapCells = int64_t{1} << 24;
 
 // Null when the size is not positive or too large.
 CMap* newMap(int32_t width, int32_t height, CSpriteSheet* tileset);
-CMap* buildMap(const std::string& tilesetName, int32_t width, int32_t height,
+// The tileset is loaded into the screen's image store.
+CMap* buildMap(CScreen& screen, const std::string& tilesetName, int32_t width, int32_t height,
                const std::string& terrain);
 int32_t parseTerrain(CMap* map, const std::string& terrain);
 // The piece of terrain text after the spaces from at on, up to the next space or the end: the

@@ -2,10 +2,10 @@
 
 #include <new>
 
+#include "base/lower_case.h"
 #include "base/plain_name.h"
-#include "data/lower_case.h"
-#include "data/text_file.h"
-#include "data/text_number.h"
+#include "base/text_file.h"
+#include "base/text_number.h"
 #include "director/director.h"
 #include "game/game.h"
 #include "gfx/platform.h"
@@ -59,7 +59,7 @@ std::string mapSetting(const std::vector<CMapSetting>& settings, const std::stri
 
 namespace {
 
-int32_t readMap(const std::string& fileName, CMap** map) {
+int32_t readMap(CGame& g, const std::string& fileName, CMap** map) {
   std::string bytes;
   CFileReadError why = kReadDone;
   if (!map) return 0;
@@ -86,12 +86,12 @@ int32_t readMap(const std::string& fileName, CMap** map) {
     return 0;
   }
 
-  CMap* built = buildMap(mapSetting(settings, "map.tileset"), width, height,
+  CMap* built = buildMap(g.screen, mapSetting(settings, "map.tileset"), width, height,
                          mapSetting(settings, "map.terrain"));
   if (!built) return 0;
   try {
     built->header = mapSetting(settings, "header");
-    setAiSettings(game.director, mapSetting(settings, "ai.difficulty"),
+    setAiSettings(g.director, mapSetting(settings, "ai.difficulty"),
                   mapSetting(settings, "ai.boss"), mapSetting(settings, "ai.enemies"),
                   mapSetting(settings, "ai.words"));
   } catch (const std::bad_alloc&) {
@@ -104,10 +104,10 @@ int32_t readMap(const std::string& fileName, CMap** map) {
 
 }  // namespace
 
-int32_t loadMap(const std::string& fileName, CMap** map) {
+int32_t loadMap(CGame& g, const std::string& fileName, CMap** map) {
   if (map) *map = nullptr;
   try {
-    return readMap(fileName, map);
+    return readMap(g, fileName, map);
   } catch (const std::bad_alloc&) {
     // Nothing is kept: a map already built is freed on the way out.
     platPrintLine((escapedText(fileName) + ": out of memory").c_str());

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+struct CGame;
 struct CMap;
 
-// -1 and the new map, or 0 and no map (the director's ai settings then stay as they were).
-int32_t loadMap(const std::string& fileName, CMap** map);
+// -1 and the new map, or 0 and no map (the record's director keeps its ai settings then).
+int32_t loadMap(CGame& game, const std::string& fileName, CMap** map);
 
 // The settings a map reads, in the order they are described to modders.
 struct CMapKey {

@@ -34,7 +34,7 @@ constexpr BulletKind kBulletKinds[] = {
 
 }  // namespace
 
-CBullet* makeBulletPrototype(const std::string& kind) {
+CBullet* makeBulletPrototype(CScreen& screen, const std::string& kind) {
   for (const BulletKind& row : kBulletKinds) {
     if (row.kind != kind) continue;
     auto* bullet = new CBullet;
@@ -45,7 +45,7 @@ CBullet* makeBulletPrototype(const std::string& kind) {
     bullet->damage = row.damage;
     bullet->alive = -1;
     bullet->collidable = -1;
-    bullet->sheet = loadSheet(game.screen, row.sheet, 4, 4);
+    bullet->sheet = loadSheet(screen, row.sheet, 4, 4);
     return bullet;
   }
   return nullptr;

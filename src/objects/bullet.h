@@ -7,6 +7,7 @@
 
 #include "base/pairs.h"
 
+struct CScreen;
 struct CSpriteSheet;
 
 struct CBullet {
@@ -22,8 +23,9 @@ struct CBullet {
   CSpriteSheet* sheet = nullptr;
 };
 
-// The built-in prototype for a bullet kind (exact, case-sensitive), or null.
-CBullet* makeBulletPrototype(const std::string& kind);
+// The built-in prototype for a bullet kind (exact, case-sensitive), or null; its sheet is loaded
+// into the screen's image store.
+CBullet* makeBulletPrototype(CScreen& screen, const std::string& kind);
 void spawnBullet(const CBullet& prototype, Vec2 at, int32_t group);
 void updateBullet(CBullet* bullet, double dt);
 void drawBullet(CBullet* bullet);

@@ -25,7 +25,7 @@ int32_t axis(int32_t negative, int32_t positive) {
 
 }  // namespace
 
-CController* createController(const std::string& name) {
+CController* createController(CGame& g, const std::string& name) {
   SteerProc steer = nullptr;
   if (name == "demo") {
     steer = steerDemo;
@@ -37,11 +37,11 @@ CController* createController(const std::string& name) {
   auto* controller = new CController;
   controller->alive = -1;
   controller->steer = steer;
-  listAdd(game.updateList, controller, listThunk<updateController>, &controller->alive);
-  listAdd(game.releaseList, controller, listThunk<releaseController>, &controller->alive);
-  if (game.controller) game.controller->alive = 0;
-  game.controller = controller;
-  if (game.player) controller->ship = game.player;
+  listAdd(g.updateList, controller, listThunk<updateController>, &controller->alive);
+  listAdd(g.releaseList, controller, listThunk<releaseController>, &controller->alive);
+  if (g.controller) g.controller->alive = 0;
+  g.controller = controller;
+  if (g.player) controller->ship = g.player;
   return controller;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+struct CGame;
+
 struct CPlayer;
 struct CController;
 
@@ -16,7 +18,7 @@ struct CController {
 };
 
 // "keyboard" or "demo" (exact); any other name makes nothing and returns null.
-CController* createController(const std::string& name);
+CController* createController(CGame& game, const std::string& name);
 void updateController(CController* controller, double frameTime);
 void releaseController(CController* controller);
 void steerKeyboard(CController* controller, double frameTime);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/playfield_size.h"
-#include "data/enemy_prototypes.h"
+#include "base/prototype_table.h"
 #include "game/game.h"
 #include "objects/body.h"
 #include "paths/path_follower.h"
@@ -21,7 +21,8 @@ constexpr double kFullStepTime = 0.01;
 
 }  // namespace
 
-CEnemy* createEnemy(const CEnemy* prototype, const CPathNode* firstNode, Vec2 pathOffset) {
+CEnemy* createEnemy(CGame& g, const CEnemy* prototype, const CPathNode* firstNode,
+                    Vec2 pathOffset) {
   if (!prototype || !firstNode) return nullptr;
   const Vec2 at(firstNode->x + pathOffset.x, firstNode->y + pathOffset.y);
   auto* enemy = new CEnemy;
@@ -40,24 +41,26 @@ CEnemy* createEnemy(const CEnemy* prototype, const CPathNode* firstNode, Vec2 pa
   enemy->targetNode = firstNode;
   enemy->pathOffset = pathOffset;
   // An enemy whose weapon did not link flies unarmed: its default weapon has no bullet.
-  if (CWeapon* weapon = createWeapon(prototype->weaponPrototype, kGroupEnemyShots)) {
+  if (CWeapon* weapon = createWeapon(g.screen, prototype->weaponPrototype, kGroupEnemyShots)) {
     enemy->weapon = *weapon;
     releaseWeapon(weapon);
   }
   // On contact an enemy deals its prototype's armor.
-  addCollider(game.collisionGroups, enemy, &enemy->pos, &enemy->hitPos, &enemy->size,
-              prototype->armor, kGroupEnemies, &enemy->collidable, hitThunk<onEnemyHit>);
-  listAdd(game.updateList, enemy, listThunk<updateEnemy>, &enemy->alive);
-  listAdd(game.drawList, enemy, listThunk<drawEnemy>, &enemy->alive);
-  listAdd(game.releaseList, enemy, listThunk<releaseEnemy>, &enemy->alive);
-  kindAdd(game.kindRegistry, enemy, kKindEnemy, &enemy->alive);
+  addCollider(g.collisionGroups, enemy, &enemy->pos, &enemy->hitPos, &enemy->size, prototype->armor,
+              kGroupEnemies, &enemy->collidable, hitThunk<onEnemyHit>);
+  listAdd(g.updateList, enemy, listThunk<updateEnemy>, &enemy->alive);
+  listAdd(g.drawList, enemy, listThunk<drawEnemy>, &enemy->alive);
+  listAdd(g.releaseList, enemy, listThunk<releaseEnemy>, &enemy->alive);
+  kindAdd(g.kindRegistry, enemy, kKindEnemy, &enemy->alive);
   return enemy;
 }
 
-CEnemy* spawnEnemy(const std::string& prototypeName, const std::string& pathName, Vec2 pathOffset) {
-  const CEnemy* prototype = findEnemyPrototype(game.enemyPrototypes, prototypeName);
+CEnemy* spawnEnemy(CGame& g, const std::string& prototypeName, const std::string& pathName,
+                   Vec2 pathOffset) {
+  const CEnemy* prototype =
+      static_cast<const CEnemy*>(findPrototype(g.enemyPrototypes, prototypeName));
   if (!prototype) return nullptr;
-  return createEnemy(prototype, getPath(game.paths, pathName), pathOffset);
+  return createEnemy(g, prototype, getPath(g.paths, pathName), pathOffset);
 }
 
 void updateEnemy(CEnemy* enemy, double frameTime) {

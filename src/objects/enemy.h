@@ -13,6 +13,8 @@
 #include "base/pairs.h"
 #include "objects/weapon.h"
 
+struct CGame;
+
 struct CPathNode;
 
 struct CEnemy {
@@ -43,9 +45,11 @@ struct CEnemy {
 };
 
 // Null (and nothing made) without a prototype or a first node.
-CEnemy* createEnemy(const CEnemy* prototype, const CPathNode* firstNode, Vec2 pathOffset);
+CEnemy* createEnemy(CGame& game, const CEnemy* prototype, const CPathNode* firstNode,
+                    Vec2 pathOffset);
 // Null when no prototype has that name or the path did not load.
-CEnemy* spawnEnemy(const std::string& prototypeName, const std::string& pathName, Vec2 pathOffset);
+CEnemy* spawnEnemy(CGame& game, const std::string& prototypeName, const std::string& pathName,
+                   Vec2 pathOffset);
 void updateEnemy(CEnemy* enemy, double frameTime);
 void drawEnemy(CEnemy* enemy);
 void onEnemyHit(CEnemy* enemy, int32_t otherGroup, int32_t otherValue);

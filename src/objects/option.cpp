@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "data/weapon_prototypes.h"
+#include "base/prototype_table.h"
 #include "game/game.h"
 #include "objects/body.h"
 #include "runtime/collision.h"
@@ -15,24 +15,25 @@ constexpr int32_t kRamDamage = 10;  // what an option deals to anything it touch
 
 }  // namespace
 
-COption* createOption(const std::string& kind, Vec2 at) {
+COption* createOption(CGame& g, const std::string& kind, Vec2 at) {
   if (kind != "iter2") return nullptr;
-  CWeapon* weapon =
-      createWeapon(findWeaponPrototype(game.weaponPrototypes, "option_iter2"), kGroupPlayerShots);
+  const auto* prototype =
+      static_cast<const CWeapon*>(findPrototype(g.weaponPrototypes, "option_iter2"));
+  CWeapon* weapon = createWeapon(g.screen, prototype, kGroupPlayerShots);
   auto* option = new COption;
   option->pos = at;
-  option->sheet = loadSheet(game.screen, "option_iter2", 4, 4);
+  option->sheet = loadSheet(g.screen, "option_iter2", 4, 4);
   // Without its weapon prototype the option keeps the default weapon, which never fires.
   if (weapon) {
     option->weapon = *weapon;
     releaseWeapon(weapon);
   }
-  addCollider(game.collisionGroups, option, &option->pos, &option->nextPos, &option->size,
-              kRamDamage, kGroupOptions, &option->collidable, hitThunk<onOptionHit>);
+  addCollider(g.collisionGroups, option, &option->pos, &option->nextPos, &option->size, kRamDamage,
+              kGroupOptions, &option->collidable, hitThunk<onOptionHit>);
   // The formation moves the option, so it has no update entry of its own.
-  listAdd(game.drawList, option, listThunk<drawOption>, &option->alive);
-  listAdd(game.releaseList, option, listThunk<releaseOption>, &option->alive);
-  kindAdd(game.kindRegistry, option, kKindOption, &option->alive);
+  listAdd(g.drawList, option, listThunk<drawOption>, &option->alive);
+  listAdd(g.releaseList, option, listThunk<releaseOption>, &option->alive);
+  kindAdd(g.kindRegistry, option, kKindOption, &option->alive);
   return option;
 }
 

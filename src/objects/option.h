@@ -7,6 +7,8 @@
 #include "base/pairs.h"
 #include "objects/weapon.h"
 
+struct CGame;
+
 struct COption {
   Vec2 pos;               // drawn last frame
   Vec2 nextPos;           // after this frame's move; tested and drawn next
@@ -22,7 +24,7 @@ struct COption {
 };
 
 // Null unless kind is "iter2".
-COption* createOption(const std::string& kind, Vec2 at);
+COption* createOption(CGame& game, const std::string& kind, Vec2 at);
 void updateOption(COption* option, double frameTime);
 void drawOption(COption* option);
 void onOptionHit(COption* option, int32_t otherGroup, int32_t otherValue);

@@ -31,16 +31,16 @@ void keepLastShip(void* object, void* user) {
 
 }  // namespace
 
-COptionFormation* createOptionFormation(const std::string& name) {
+COptionFormation* createOptionFormation(CGame& g, const std::string& name) {
   if (name != "circle_iter2") return nullptr;
   auto* formation = new COptionFormation;
   formation->alive = -1;
   formation->layout = circleLayout;
-  listAdd(game.updateList, formation, listThunk<updateFormation>, &formation->alive);
-  listAdd(game.releaseList, formation, listThunk<releaseFormation>, &formation->alive);
-  kindVisit(game.kindRegistry, kKindOption, collectOption, formation);
-  if (game.optionFormation) game.optionFormation->alive = 0;
-  game.optionFormation = formation;
+  listAdd(g.updateList, formation, listThunk<updateFormation>, &formation->alive);
+  listAdd(g.releaseList, formation, listThunk<releaseFormation>, &formation->alive);
+  kindVisit(g.kindRegistry, kKindOption, collectOption, formation);
+  if (g.optionFormation) g.optionFormation->alive = 0;
+  g.optionFormation = formation;
   return formation;
 }
 

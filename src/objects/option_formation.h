@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct CGame;
+
 struct COption;
 struct CPlayer;
 struct COptionFormation;
@@ -20,7 +22,7 @@ struct COptionFormation {
 };
 
 // Null unless name is "circle_iter2". Collects the options that exist now.
-COptionFormation* createOptionFormation(const std::string& name);
+COptionFormation* createOptionFormation(CGame& game, const std::string& name);
 void updateFormation(COptionFormation* formation, double frameTime);
 void releaseFormation(COptionFormation* formation);
 void circleLayout(COptionFormation* formation, double frameTime);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/weapon_prototypes.h"
+#include "base/prototype_table.h"
 #include "game/game.h"
 #include "objects/body.h"
 #include "runtime/collision.h"
@@ -24,24 +24,25 @@ void appendWeapon(CPlayer* ship, const CWeapon& weapon) {
 
 }  // namespace
 
-CPlayer* createPlayer() {
+CPlayer* createPlayer(CGame& g) {
   auto* ship = new CPlayer;
   ship->weapons.resize(ship->weaponCapacity);
-  addCollider(game.collisionGroups, ship, &ship->pos, &ship->hitPos, &ship->size, kRamDamage,
+  addCollider(g.collisionGroups, ship, &ship->pos, &ship->hitPos, &ship->size, kRamDamage,
               kGroupPlayer, &ship->alive, hitThunk<onPlayerHit>);
-  ship->sheet = loadSheet(game.screen, "player_iter0", 5, 5);
+  ship->sheet = loadSheet(g.screen, "player_iter0", 5, 5);
   // Without its weapon prototype the ship still flies; it just has nothing to fire.
-  const CWeapon* prototype = findWeaponPrototype(game.weaponPrototypes, "player_iter0");
-  if (CWeapon* weapon = createWeapon(prototype, kGroupPlayerShots)) {
+  const CWeapon* prototype =
+      static_cast<const CWeapon*>(findPrototype(g.weaponPrototypes, "player_iter0"));
+  if (CWeapon* weapon = createWeapon(g.screen, prototype, kGroupPlayerShots)) {
     appendWeapon(ship, *weapon);
     releaseWeapon(weapon);
   }
   ship->currentWeapon = 0;
-  game.player = ship;
-  listAdd(game.drawList, ship, listThunk<drawPlayer>, &ship->alive);
+  g.player = ship;
+  listAdd(g.drawList, ship, listThunk<drawPlayer>, &ship->alive);
   // The ship outlives every frame: only a playfield reset or the game's end frees it.
-  listAdd(game.releaseList, ship, listThunk<releasePlayer>, &alwaysAlive);
-  kindAdd(game.kindRegistry, ship, kKindPlayer, &alwaysAlive);
+  listAdd(g.releaseList, ship, listThunk<releasePlayer>, &alwaysAlive);
+  kindAdd(g.kindRegistry, ship, kKindPlayer, &alwaysAlive);
   return ship;
 }
 

@@ -8,6 +8,8 @@
 #include "base/playfield_size.h"
 #include "objects/weapon.h"
 
+struct CGame;
+
 struct CPlayer {
   Vec2 pos;      // drawn last frame (top-left of the hit box)
   Vec2 nextPos;  // target from the controller, inside the ship's limits below
@@ -33,7 +35,7 @@ constexpr double kShipMaxX = kPlayfieldWidth - 15.0;
 constexpr double kShipMinY = 9.0;
 constexpr double kShipMaxY = kPlayfieldHeight - 16.0;
 
-CPlayer* createPlayer();
+CPlayer* createPlayer(CGame& game);
 void moveShipTo(CPlayer* ship, Vec2 target);
 void updatePlayer(CPlayer* ship, double frameTime);
 void drawPlayer(CPlayer* ship);

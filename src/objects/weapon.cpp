@@ -2,7 +2,7 @@
 
 #include "objects/body.h"
 
-CWeapon* createWeapon(const CWeapon* prototype, int32_t bulletGroup) {
+CWeapon* createWeapon(CScreen& screen, const CWeapon* prototype, int32_t bulletGroup) {
   if (!prototype) return nullptr;
   auto* weapon = new CWeapon;
   weapon->icon = prototype->icon;
@@ -11,7 +11,7 @@ CWeapon* createWeapon(const CWeapon* prototype, int32_t bulletGroup) {
   weapon->reloadTimer = 0.0;
   weapon->bulletGroup = bulletGroup;
   // A bullet kind the game does not know leaves the weapon without ammunition.
-  if (CBullet* bullet = makeBulletPrototype(prototype->bulletName)) {
+  if (CBullet* bullet = makeBulletPrototype(screen, prototype->bulletName)) {
     weapon->bulletPrototype.velocity = bullet->velocity;
     weapon->bulletPrototype.size = bullet->size;
     weapon->bulletPrototype.drawOffset = bullet->drawOffset;

@@ -20,9 +20,9 @@ struct CWeapon {
   bool hasBullet = false;
 };
 
-// A new weapon made from the prototype, or null without one. Callers copy it into their record
-// and release the returned one.
-CWeapon* createWeapon(const CWeapon* prototype, int32_t bulletGroup);
+// A new weapon made from the prototype, or null without one; its bullet's sheet is loaded into the
+// screen's image store. Callers copy it into their record and release the returned one.
+CWeapon* createWeapon(CScreen& screen, const CWeapon* prototype, int32_t bulletGroup);
 void releaseWeapon(CWeapon* weapon);
 void tickWeapon(CWeapon& weapon, double frameTime);
 void fireWeapon(CWeapon& weapon, Vec2 at);

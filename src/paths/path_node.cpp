@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/load_pulse.h"
-#include "data/lower_case.h"
-#include "data/text_file.h"
-#include "data/text_number.h"
+#include "base/lower_case.h"
+#include "base/text_file.h"
+#include "base/text_number.h"
 
 namespace {
 

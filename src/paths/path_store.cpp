@@ -1,7 +1,7 @@
 #include "paths/path_store.h"
 
+#include "base/lower_case.h"
 #include "base/plain_name.h"
-#include "data/lower_case.h"
 #include "gfx/platform.h"
 #include "paths/path_node.h"
 

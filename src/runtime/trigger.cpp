@@ -1,10 +1,5 @@
 #include "runtime/trigger.h"
 
-#include "game/game.h"
-#include "game/machines.h"
-#include "objects/player.h"
-#include "runtime/object_list.h"
-
 void triggerInit(CTrigger* trigger, void* subject, void* other, int32_t* counter,
                  TriggerCondition condition, TriggerAction action, int32_t once) {
   *trigger = CTrigger{};
@@ -26,28 +21,4 @@ void runTrigger(CTrigger* trigger, double frameTime) {
 
 void destroyTrigger(CTrigger* trigger) {
   delete trigger;
-}
-
-namespace {
-
-int32_t shipSpent(CTrigger* trigger) {
-  const auto* ship = static_cast<const CPlayer*>(trigger->subject);
-  // Summed wide: armor may run far below 0.
-  return static_cast<int64_t>(ship->armor) + ship->shield <= 0 ? -1 : 0;
-}
-
-void restartPlay(CTrigger*) {
-  game.gameState = kGamePlay;
-  game.gameEntered = 0;
-  game.level = 1;
-}
-
-}  // namespace
-
-CTrigger* addGameOverTrigger(CPlayer* ship) {
-  auto* trigger = new CTrigger;
-  triggerInit(trigger, ship, nullptr, nullptr, shipSpent, restartPlay, -1);
-  listAdd(game.lateUpdateList, trigger, listThunk<runTrigger>, &trigger->alive);
-  listAdd(game.releaseList, trigger, listThunk<destroyTrigger>, &trigger->alive);
-  return trigger;
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-struct CPlayer;
 struct CTrigger;
 
 using TriggerCondition = int32_t (*)(CTrigger* trigger);  // -1 means fire
@@ -28,5 +27,3 @@ void triggerInit(CTrigger* trigger, void* subject, void* other, int32_t* counter
                  TriggerCondition condition, TriggerAction action, int32_t once);
 void runTrigger(CTrigger* trigger, double frameTime);
 void destroyTrigger(CTrigger* trigger);
-// Restarts play once the ship's armor plus shield is used up.
-CTrigger* addGameOverTrigger(CPlayer* ship);

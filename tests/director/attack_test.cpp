@@ -74,7 +74,7 @@ class AttackTest : public testing::Test {
 };
 
 TEST_F(AttackTest, StartCopiesWhatTheWaveNeeds) {
-  CAttackWord* attack = startAttack(&word_);
+  CAttackWord* attack = startAttack(game, &word_);
   ASSERT_NE(attack, nullptr);
   EXPECT_NE(attack, &word_);
   EXPECT_EQ(attack->numEnemies, 3);
@@ -95,16 +95,16 @@ TEST_F(AttackTest, StartCopiesWhatTheWaveNeeds) {
     EXPECT_EQ(entries[0]->alive, &attack->alive);
   }
   EXPECT_TRUE(entriesOf(game.drawList).empty());
-  EXPECT_EQ(startAttack(nullptr), nullptr);
+  EXPECT_EQ(startAttack(game, nullptr), nullptr);
 }
 
 TEST_F(AttackTest, LaunchFindsTheWordByItsExactName) {
   auto* stored = new CAttackWord(word_);
   appendPrototype(game.attackWordPrototypes, stored, "wave", kAttackWordClass.destroy);
-  EXPECT_EQ(launchAttack("Wave"), nullptr);
-  EXPECT_EQ(launchAttack(""), nullptr);
+  EXPECT_EQ(launchAttack(game, "Wave"), nullptr);
+  EXPECT_EQ(launchAttack(game, ""), nullptr);
   EXPECT_TRUE(entriesOf(game.updateList).empty());
-  CAttackWord* attack = launchAttack("wave");
+  CAttackWord* attack = launchAttack(game, "wave");
   ASSERT_NE(attack, nullptr);
   EXPECT_EQ(attack->numEnemies, 3);
   EXPECT_EQ(attack->path, &first_);
@@ -125,7 +125,7 @@ TEST_F(AttackTest, EnemiesComeOneByOneAndTheAttackEnds) {
   for (const auto& c : cases) {
     word_.numEnemies = c.numEnemies;
     word_.spawnDelay = c.delay;
-    CAttackWord* attack = startAttack(&word_);
+    CAttackWord* attack = startAttack(game, &word_);
     for (size_t frame = 0; frame < c.enemiesAfterFrame.size(); ++frame) {
       const bool wasAlive = attack && attack->alive != 0;
       runUpdate(game.updateList, c.frame);
@@ -145,7 +145,7 @@ TEST_F(AttackTest, EnemiesComeOneByOneAndTheAttackEnds) {
 TEST_F(AttackTest, EveryEnemyStartsAtTheFirstNode) {
   word_.numEnemies = 2;
   word_.spawnDelay = 0.0;
-  startAttack(&word_);
+  startAttack(game, &word_);
   runUpdate(game.updateList, 0.01);
   const std::vector<const CEnemy*> enemies = spawnedEnemies();
   ASSERT_FALSE(enemies.empty());
@@ -162,7 +162,7 @@ TEST_F(AttackTest, NothingToSpawnStillRunsOut) {
     word_.spawnDelay = 0.1;
     word_.enemyPrototype = c.withPrototype ? &enemy_ : nullptr;
     word_.path = c.withPath ? &first_ : nullptr;
-    CAttackWord* attack = startAttack(&word_);
+    CAttackWord* attack = startAttack(game, &word_);
     runUpdate(game.updateList, 0.1);
     runUpdate(game.updateList, 0.1);
     EXPECT_TRUE(spawnedEnemies().empty());
@@ -175,7 +175,7 @@ TEST_F(AttackTest, NothingToSpawnStillRunsOut) {
 
 TEST_F(AttackTest, AnEmptyWaveIdlesUntilReleased) {
   word_.numEnemies = 0;
-  CAttackWord* attack = startAttack(&word_);
+  CAttackWord* attack = startAttack(game, &word_);
   for (int32_t frame = 0; frame < 10; ++frame) runUpdate(game.updateList, 0.1);
   EXPECT_NE(attack->alive, 0);
   EXPECT_EQ(entriesOf(game.updateList).size(), 1u);

@@ -43,7 +43,7 @@ class ScheduleAttacksTest : public testing::Test {
   // numEnemies x 1.0 + 3.0 for words of delay 1.0).
   static int32_t drawOne() {
     game.director.attackTimer = 0.0;
-    scheduleAttacks(game.director, 0.0);
+    scheduleAttacks(game, 0.0);
     return static_cast<int32_t>(game.director.attackTimer - 3.0);
   }
 };
@@ -109,16 +109,16 @@ TEST_F(ScheduleAttacksTest, EveryListedNameHasItsShare) {
 TEST_F(ScheduleAttacksTest, FirstCallLaunchesAndTheNextWaitsForTheWave) {
   addWord("wave", 5, 0.4);
   setAiSettings(game.director, "", "", "", "wave");
-  scheduleAttacks(game.director, 0.016);  // a fresh director launches at once
+  scheduleAttacks(game, 0.016);  // a fresh director launches at once
   EXPECT_EQ(entryCount(game.releaseList), 1u);
   EXPECT_DOUBLE_EQ(game.director.attackTimer, 5.0);
-  for (int32_t frame = 1; frame < 40; ++frame) scheduleAttacks(game.director, 0.125);
+  for (int32_t frame = 1; frame < 40; ++frame) scheduleAttacks(game, 0.125);
   EXPECT_EQ(entryCount(game.releaseList), 1u) << "4.875 s after the launch";
-  scheduleAttacks(game.director, 0.125);
+  scheduleAttacks(game, 0.125);
   EXPECT_EQ(entryCount(game.releaseList), 2u) << "5.0 s after the launch";
 
   // The overshoot of the last frame is dropped, not carried into the next wait.
-  for (int32_t frame = 0; frame < 17; ++frame) scheduleAttacks(game.director, 0.3);
+  for (int32_t frame = 0; frame < 17; ++frame) scheduleAttacks(game, 0.3);
   EXPECT_EQ(entryCount(game.releaseList), 3u);
   EXPECT_DOUBLE_EQ(game.director.attackTimer, 5.0);
 }
@@ -135,7 +135,7 @@ TEST_F(ScheduleAttacksTest, NothingToLaunchWaitsThreeSeconds) {
       setAiSettings(game.director, "", "", "", c.words);
       scriptQueueRandom({c.random});
     }
-    scheduleAttacks(game.director, 0.1);
+    scheduleAttacks(game, 0.1);
     EXPECT_DOUBLE_EQ(game.director.attackTimer, 3.0) << (c.words ? c.words : "no words");
     EXPECT_EQ(entryCount(game.updateList), 0u);
     EXPECT_EQ(entryCount(game.releaseList), 0u);
@@ -145,7 +145,7 @@ TEST_F(ScheduleAttacksTest, NothingToLaunchWaitsThreeSeconds) {
 TEST_F(ScheduleAttacksTest, AnEmptyWaveStillLaunches) {
   addWord("empty", 0, 2.0);
   setAiSettings(game.director, "", "", "", "empty");
-  scheduleAttacks(game.director, 0.1);
+  scheduleAttacks(game, 0.1);
   EXPECT_DOUBLE_EQ(game.director.attackTimer, 3.0);
   EXPECT_EQ(entryCount(game.releaseList), 1u);
 }

@@ -47,7 +47,7 @@ int32_t forEachRecord(const CPrototypeNode* table, Check check) {
 
 TEST_F(ShippedContent, EveryNameLoadsAndEveryLinkResolves) {
   const int32_t weapons = forEachRecord<CWeapon>(game.weaponPrototypes, [](const CWeapon& w) {
-    CBullet* bullet = makeBulletPrototype(w.bulletName);
+    CBullet* bullet = makeBulletPrototype(game.screen, w.bulletName);
     EXPECT_NE(bullet, nullptr) << "bullet kind " << w.bulletName;
     if (bullet) {
       EXPECT_NE(bullet->sheet, nullptr);
@@ -78,7 +78,7 @@ TEST_F(ShippedContent, EveryNameLoadsAndEveryLinkResolves) {
   EXPECT_GE(words, 12);
 
   // The level's map names the attack words the director may draw.
-  CMap* map = makeLevelMap("iter3_1");
+  CMap* map = makeLevelMap(game, "iter3_1");
   ASSERT_NE(map, nullptr);
   EXPECT_NE(map->tileset, nullptr);
   EXPECT_EQ(map->width, 11);

@@ -57,7 +57,7 @@ class LevelMapTest : public testing::Test {
 };
 
 TEST_F(LevelMapTest, GeneratedTerrain) {
-  CMap* map = makeLevelMap("iter0");
+  CMap* map = makeLevelMap(game, "iter0");
   ASSERT_NE(map, nullptr);
   expectRegistered(map);
   EXPECT_EQ(map->width, 11);
@@ -79,11 +79,11 @@ TEST_F(LevelMapTest, GeneratedTerrain) {
 }
 
 TEST_F(LevelMapTest, MapFileInTheWorkingFolder) {
-  EXPECT_EQ(makeLevelMap("iter3_1"), nullptr) << "no file yet";
+  EXPECT_EQ(makeLevelMap(game, "iter3_1"), nullptr) << "no file yet";
   EXPECT_TRUE(entriesOf(game.releaseList).empty());
 
   folder_.write("test_map_save_iter3_1.txt", kMapFile);
-  CMap* map = makeLevelMap("iter3_1");
+  CMap* map = makeLevelMap(game, "iter3_1");
   ASSERT_NE(map, nullptr);
   expectRegistered(map);
   EXPECT_EQ(map->width, 2);
@@ -93,7 +93,7 @@ TEST_F(LevelMapTest, MapFileInTheWorkingFolder) {
 TEST_F(LevelMapTest, OtherNamesGiveNoMap) {
   folder_.write("test_map_save_iter3_1.txt", kMapFile);
   for (const char* name : {"ITER0", "Iter0", "iter3_1 ", "ITER3_1", "iter1", ""}) {
-    EXPECT_EQ(makeLevelMap(name), nullptr) << name;
+    EXPECT_EQ(makeLevelMap(game, name), nullptr) << name;
   }
   EXPECT_TRUE(entriesOf(game.updateList).empty());
   EXPECT_TRUE(entriesOf(game.drawList).empty());

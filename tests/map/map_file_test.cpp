@@ -64,7 +64,7 @@ class LoadMapTest : public testing::Test {
     folder_.write("level.txt", text);
     destroyMap(map_);
     map_ = nullptr;
-    return loadMap("level.txt", &map_);
+    return loadMap(game, "level.txt", &map_);
   }
 
   void expectDirectorUnchanged() const {
@@ -245,7 +245,7 @@ TEST_F(LoadMapTest, AValueLineEndingInAColonIsAValue) {
 TEST_F(LoadMapTest, UnreadableFile) {
   CMap stale;
   CMap* out = &stale;
-  EXPECT_EQ(loadMap("no_such_map.txt", &out), 0);
+  EXPECT_EQ(loadMap(game, "no_such_map.txt", &out), 0);
   EXPECT_EQ(out, nullptr);
   expectDirectorUnchanged();
 }
@@ -274,7 +274,7 @@ TEST_F(LoadMapTest, AMapAboveTheCellLimitIsRefusedAndSaysWhy) {
 
 TEST_F(LoadMapTest, AFifoIsNoMapFile) {
   ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
-  EXPECT_EQ(loadMap("pipe.txt", &map_), 0);
+  EXPECT_EQ(loadMap(game, "pipe.txt", &map_), 0);
   EXPECT_EQ(map_, nullptr);
 }
 
@@ -291,7 +291,7 @@ TEST_F(LoadMapTest, AFailedAllocationIsAFailedLoad) {
       {
         limitAddressSpace(32 << 20);
         CMap* map = nullptr;
-        const int32_t result = loadMap("level.txt", &map);
+        const int32_t result = loadMap(game, "level.txt", &map);
         const bool said =
             !scriptLines().empty() && scriptLines().back() == "level.txt: out of memory";
         std::_Exit(result == 0 && map == nullptr && said ? 0 : 1);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/text_number.h"
+#include "base/text_number.h"
 #include "game/game.h"
 #include "gfx/platform.h"
 #include "gfx/sprite_sheet.h"

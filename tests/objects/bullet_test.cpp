@@ -22,7 +22,7 @@ class BulletTest : public testing::Test {
 
   // A bullet of the kind fired at the point into the group; the world owns it.
   CBullet* fire(const char* kind, Vec2 at, int32_t group) {
-    CBullet* prototype = makeBulletPrototype(kind);
+    CBullet* prototype = makeBulletPrototype(game.screen, kind);
     EXPECT_NE(prototype, nullptr);
     if (!prototype) return nullptr;
     spawnBullet(*prototype, at, group);
@@ -51,7 +51,7 @@ TEST_F(BulletTest, BuiltInKindsAreMatchedExactly) {
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.kind);
-    CBullet* bullet = makeBulletPrototype(c.kind);
+    CBullet* bullet = makeBulletPrototype(game.screen, c.kind);
     ASSERT_NE(bullet, nullptr);
     const CSpriteSheet* sheet = loadSheet(game.screen, c.sheet, 4, 4);
     ASSERT_NE(sheet, nullptr);
@@ -67,7 +67,7 @@ TEST_F(BulletTest, BuiltInKindsAreMatchedExactly) {
     delete bullet;
   }
   for (const char* miss : {"Player_iter0", "enemy_iter0 ", "", "laser"}) {
-    EXPECT_EQ(makeBulletPrototype(miss), nullptr) << '"' << miss << '"';
+    EXPECT_EQ(makeBulletPrototype(game.screen, miss), nullptr) << '"' << miss << '"';
   }
 }
 

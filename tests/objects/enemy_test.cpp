@@ -35,7 +35,7 @@ class EnemyTest : public testing::Test {
 
   // A player shot just below the enemy, which flies into it in the next frame.
   static void shootAt(const CEnemy* enemy) {
-    CBullet* prototype = makeBulletPrototype("player_iter0");
+    CBullet* prototype = makeBulletPrototype(game.screen, "player_iter0");
     spawnBullet(*prototype, Vec2(enemy->hitPos.x + 4, enemy->hitPos.y + 8), kGroupPlayerShots);
     delete prototype;
   }
@@ -54,7 +54,7 @@ class EnemyTest : public testing::Test {
 
 TEST_F(EnemyTest, StartsOnItsOffsetFirstNode) {
   const CPathNode* path = world.path(kLongPath);
-  CEnemy* enemy = createEnemy(grunt, path, Vec2(-20, 4));
+  CEnemy* enemy = createEnemy(game, grunt, path, Vec2(-20, 4));
   ASSERT_NE(enemy, nullptr);
   EXPECT_EQ(enemy->pos, Vec2(68, -12));
   EXPECT_EQ(enemy->hitPos, Vec2(68, -12));
@@ -75,21 +75,21 @@ TEST_F(EnemyTest, StartsOnItsOffsetFirstNode) {
 
 TEST_F(EnemyTest, SpawnsOnlyWithAPrototypeAndAPath) {
   world.dir().write("Path/down.path", kLongPath);
-  CEnemy* enemy = spawnEnemy("grunt", "DOWN", Vec2(0, -32));
+  CEnemy* enemy = spawnEnemy(game, "grunt", "DOWN", Vec2(0, -32));
   ASSERT_NE(enemy, nullptr);
   EXPECT_EQ(enemy->pos, Vec2(88, -48));
 
-  EXPECT_EQ(spawnEnemy("Grunt", "down", Vec2()), nullptr);
-  EXPECT_EQ(spawnEnemy("grunt", "nowhere", Vec2()), nullptr);
-  EXPECT_EQ(createEnemy(nullptr, world.path(kLongPath), Vec2()), nullptr);
-  EXPECT_EQ(createEnemy(grunt, nullptr, Vec2()), nullptr);
+  EXPECT_EQ(spawnEnemy(game, "Grunt", "down", Vec2()), nullptr);
+  EXPECT_EQ(spawnEnemy(game, "grunt", "nowhere", Vec2()), nullptr);
+  EXPECT_EQ(createEnemy(game, nullptr, world.path(kLongPath), Vec2()), nullptr);
+  EXPECT_EQ(createEnemy(game, grunt, nullptr, Vec2()), nullptr);
   EXPECT_EQ(listLength(game.updateList), 1);
   EXPECT_EQ(colliderCount(kGroupEnemies), 1);
 }
 
 TEST_F(EnemyTest, DiesOnTheThirdHitExplodingAndScoringOnce) {
   // Shifted down into the playfield, where shots live.
-  CEnemy* enemy = createEnemy(grunt, world.path(kLongPath), Vec2(0, 60));
+  CEnemy* enemy = createEnemy(game, grunt, world.path(kLongPath), Vec2(0, 60));
   for (int hit = 1; hit <= 3; ++hit) {
     SCOPED_TRACE(hit);
     world.frame(0.016);  // the enemy moves and is drawn where it will be tested
@@ -117,8 +117,8 @@ TEST_F(EnemyTest, DiesOnTheThirdHitExplodingAndScoringOnce) {
 }
 
 TEST_F(EnemyTest, RammedByTheShipItTakes1000AndDealsItsArmor) {
-  CPlayer* ship = createPlayer();
-  CEnemy* enemy = createEnemy(grunt, world.path(kLongPath), Vec2());
+  CPlayer* ship = createPlayer(game);
+  CEnemy* enemy = createEnemy(game, grunt, world.path(kLongPath), Vec2());
   ship->hitPos = enemy->hitPos;
   collisionPass(&game.collisionGroups, 0.016);
   EXPECT_EQ(enemy->armor, 3 - 1000);
@@ -136,7 +136,7 @@ TEST_F(EnemyTest, BelowThePlayfieldAContactEndsItsCollisions) {
   } cases[] = {{240.5, 5, 4, 0}, {240.0, 5, 4, -1}, {300.0, 0, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hitY);
-    CEnemy* enemy = createEnemy(grunt, world.path(kLongPath), Vec2());
+    CEnemy* enemy = createEnemy(game, grunt, world.path(kLongPath), Vec2());
     enemy->armor = c.armor;
     enemy->hitPos.y = c.hitY;
     onEnemyHit(enemy, kGroupPlayerShots, 1);
@@ -147,7 +147,7 @@ TEST_F(EnemyTest, BelowThePlayfieldAContactEndsItsCollisions) {
 }
 
 TEST_F(EnemyTest, LeavesQuietlyTheUpdateAfterItsLastNode) {
-  createEnemy(grunt, world.path("node\n\tx=50\n\ty=50\n"), Vec2());
+  createEnemy(game, grunt, world.path("node\n\tx=50\n\ty=50\n"), Vec2());
   world.frame(0.016);
   EXPECT_EQ(listLength(game.updateList), 1);
   world.frame(0.016);
@@ -161,7 +161,7 @@ TEST_F(EnemyTest, LeavesQuietlyTheUpdateAfterItsLastNode) {
 TEST_F(EnemyTest, SteersItsCentreForTheNodeAtCappedSpeed) {
   // Spawned on the first node, it heads for it first: its centre is (8, 6) past the corner.
   const CPathNode* path = world.path(kLongPath);
-  CEnemy* enemy = createEnemy(grunt, path, Vec2(-30, 50));
+  CEnemy* enemy = createEnemy(game, grunt, path, Vec2(-30, 50));
   const Vec2 start = enemy->pos;
   enemy->acceleration = 1e6;
   updateEnemy(enemy, 0.02);
@@ -179,7 +179,7 @@ TEST_F(EnemyTest, ShortFramesMoveTheHitBoxOnlyPartOfTheWay) {
   } cases[] = {{0.005, 0.5}, {0.0025, 0.25}, {0.01, 1.0}, {0.03, 1.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dt);
-    CEnemy* enemy = createEnemy(grunt, world.path(kLongPath), Vec2());
+    CEnemy* enemy = createEnemy(game, grunt, world.path(kLongPath), Vec2());
     enemy->velocity = Vec2(60, 80);
     enemy->targetNode = nullptr;
     updateEnemy(enemy, c.dt);
@@ -191,8 +191,8 @@ TEST_F(EnemyTest, ShortFramesMoveTheHitBoxOnlyPartOfTheWay) {
 
 TEST_F(EnemyTest, AFireOrderIsUsedUpEvenWhileReloading) {
   const CPathNode* path = world.path("node\n\tx=80\n\ty=40\n\tfire=true\nnode\n\tx=80\n\ty=400\n");
-  CEnemy* ready = createEnemy(grunt, path, Vec2());
-  CEnemy* reloading = createEnemy(grunt, path, Vec2(40, 0));
+  CEnemy* ready = createEnemy(game, grunt, path, Vec2());
+  CEnemy* reloading = createEnemy(game, grunt, path, Vec2(40, 0));
   reloading->weapon.reloadTimer = 0.5;
   // A weapon name that matched no prototype: it flies unarmed.
   CEnemy* unarmedPrototype = addEnemyPrototype("unarmed", "no such weapon");
@@ -200,7 +200,7 @@ TEST_F(EnemyTest, AFireOrderIsUsedUpEvenWhileReloading) {
   unarmedPrototype->armor = grunt->armor;
   unarmedPrototype->maxVelocity = grunt->maxVelocity;
   unarmedPrototype->acceleration = grunt->acceleration;
-  CEnemy* unarmed = createEnemy(unarmedPrototype, path, Vec2(-40, 0));
+  CEnemy* unarmed = createEnemy(game, unarmedPrototype, path, Vec2(-40, 0));
   EXPECT_FALSE(unarmed->weapon.hasBullet);
   world.frame(0.016);  // all reach the first node at once
   EXPECT_EQ(ready->fireRequest, 0);

@@ -23,10 +23,10 @@ class FormationTest : public testing::Test {
 
   // The demo's start: the ship at (83, 216), the options at (20, 16).
   void demoStart(int options) {
-    ship = createPlayer();
+    ship = createPlayer(game);
     ship->pos = ship->nextPos = ship->hitPos = Vec2(83, 216);
-    for (int i = 0; i < options; ++i) pods.push_back(createOption("iter2", Vec2(20, 16)));
-    formation = createOptionFormation("circle_iter2");
+    for (int i = 0; i < options; ++i) pods.push_back(createOption(game, "iter2", Vec2(20, 16)));
+    formation = createOptionFormation(game, "circle_iter2");
   }
 
   // The point the options' corners circle: 2 px above the ship's centre, less half a pod.
@@ -40,7 +40,7 @@ class FormationTest : public testing::Test {
 
 TEST_F(FormationTest, CollectsTheOptionsThatExistAndRetiresTheOldFormation) {
   for (const char* name : {"circle", "Circle_iter2", ""}) {
-    EXPECT_EQ(createOptionFormation(name), nullptr) << name;
+    EXPECT_EQ(createOptionFormation(game, name), nullptr) << name;
   }
   EXPECT_EQ(listLength(game.updateList), 0);
   EXPECT_EQ(game.optionFormation, nullptr);
@@ -50,10 +50,10 @@ TEST_F(FormationTest, CollectsTheOptionsThatExistAndRetiresTheOldFormation) {
   EXPECT_EQ(formation->options, pods);
   EXPECT_EQ(formation->count, 2);
   EXPECT_EQ(game.optionFormation, formation);
-  createOption("iter2", Vec2(20, 16));  // too late for this formation
+  createOption(game, "iter2", Vec2(20, 16));  // too late for this formation
   EXPECT_EQ(formation->count, 2);
 
-  COptionFormation* next = createOptionFormation("circle_iter2");
+  COptionFormation* next = createOptionFormation(game, "circle_iter2");
   EXPECT_EQ(next->count, 3);
   EXPECT_EQ(formation->alive, 0);
   EXPECT_EQ(game.optionFormation, next);
@@ -61,8 +61,8 @@ TEST_F(FormationTest, CollectsTheOptionsThatExistAndRetiresTheOldFormation) {
   EXPECT_EQ(listLength(game.updateList), 1);
 
   // One that died earlier in the frame is freed at its end, so it is left out.
-  createOption("iter2", Vec2(20, 16))->alive = 0;
-  EXPECT_EQ(createOptionFormation("circle_iter2")->count, 3);
+  createOption(game, "iter2", Vec2(20, 16))->alive = 0;
+  EXPECT_EQ(createOptionFormation(game, "circle_iter2")->count, 3);
 }
 
 TEST_F(FormationTest, ThreeOptionsSpreadEvenlyOnTheTurningCircle) {
@@ -118,7 +118,7 @@ TEST_F(FormationTest, AShotDownOptionIsDroppedAndTheRestSpreadOverTheCircle) {
   demoStart(3);
   for (int frame = 0; frame < 10; ++frame) world.frame(0.016);
   pods[1]->armor = 1;
-  CBullet* shot = makeBulletPrototype("enemy_iter0");
+  CBullet* shot = makeBulletPrototype(game.screen, "enemy_iter0");
   spawnBullet(*shot, Vec2(pods[1]->nextPos.x + 6, pods[1]->nextPos.y + 4), kGroupEnemyShots);
   delete shot;
   world.frame(0.016);
@@ -162,8 +162,8 @@ TEST_F(FormationTest, OptionsFireWithTheShipButReloadRegardless) {
 }
 
 TEST_F(FormationTest, WithoutAShipOrOptionsItHoldsStill) {
-  for (int i = 0; i < 2; ++i) pods.push_back(createOption("iter2", Vec2(20 + 30 * i, 16)));
-  formation = createOptionFormation("circle_iter2");
+  for (int i = 0; i < 2; ++i) pods.push_back(createOption(game, "iter2", Vec2(20 + 30 * i, 16)));
+  formation = createOptionFormation(game, "circle_iter2");
   for (int frame = 0; frame < 5; ++frame) world.frame(0.016);
   EXPECT_EQ(formation->phase, 0);
   EXPECT_EQ(pods[0]->pos, Vec2(20, 16));
@@ -174,7 +174,7 @@ TEST_F(FormationTest, WithoutAShipOrOptionsItHoldsStill) {
   world.frame(0.016);
   EXPECT_EQ(formation->count, 0);
   EXPECT_TRUE(formation->options.empty());
-  ship = createPlayer();
+  ship = createPlayer(game);
   for (int frame = 0; frame < 5; ++frame) world.frame(0.016);
   EXPECT_EQ(formation->phase, 0);
 }

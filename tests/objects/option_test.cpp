@@ -26,13 +26,13 @@ int32_t optionsRegistered() {
 TEST_F(OptionTest, OnlyTheKnownKindIsMade) {
   addWeaponPrototype("option_iter2", "option_iter2", 0.3);
   for (const char* kind : {"iter3", "Iter2", "", "iter2 "}) {
-    EXPECT_EQ(createOption(kind, Vec2(20, 16)), nullptr) << kind;
+    EXPECT_EQ(createOption(game, kind, Vec2(20, 16)), nullptr) << kind;
   }
   EXPECT_EQ(listLength(game.drawList), 0);
   EXPECT_EQ(colliderCount(kGroupOptions), 0);
   EXPECT_EQ(optionsRegistered(), 0);
 
-  COption* option = createOption("iter2", Vec2(20, 16));
+  COption* option = createOption(game, "iter2", Vec2(20, 16));
   ASSERT_NE(option, nullptr);
   EXPECT_EQ(option->pos, Vec2(20, 16));
   EXPECT_EQ(option->nextPos, Vec2());
@@ -62,7 +62,7 @@ TEST_F(OptionTest, StepsAtMost64PixelsAFrameAndLandsExactly) {
       {{20 + 63.9, 16}, {20 + 63.9, 16}},
   };
   for (const auto& c : cases) {
-    COption* option = createOption("iter2", Vec2(20, 16));
+    COption* option = createOption(game, "iter2", Vec2(20, 16));
     option->target = c.target;
     updateOption(option, 0.016);
     EXPECT_DOUBLE_EQ(option->nextPos.x, c.next.x);
@@ -74,7 +74,7 @@ TEST_F(OptionTest, StepsAtMost64PixelsAFrameAndLandsExactly) {
 }
 
 TEST_F(OptionTest, ShotDownItExplodesOnceAndDiesInItsNextUpdate) {
-  COption* option = createOption("iter2", Vec2(50, 60));
+  COption* option = createOption(game, "iter2", Vec2(50, 60));
   option->armor = 3;
   onOptionHit(option, kGroupEnemies, 2);
   EXPECT_EQ(option->armor, 1);
@@ -91,7 +91,7 @@ TEST_F(OptionTest, ShotDownItExplodesOnceAndDiesInItsNextUpdate) {
   EXPECT_EQ(option->alive, 0);
 
   // However the armor ran out, the collider never outlives the option.
-  COption* drained = createOption("iter2", Vec2(50, 60));
+  COption* drained = createOption(game, "iter2", Vec2(50, 60));
   drained->armor = 0;
   updateOption(drained, 0.016);
   EXPECT_EQ(drained->collidable, 0);

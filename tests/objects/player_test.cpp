@@ -19,7 +19,7 @@ constexpr int32_t kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kZ = 44;
 class PlayerTest : public testing::Test {
  protected:
   CPlayer* shipAt(Vec2 at) {
-    CPlayer* ship = createPlayer();
+    CPlayer* ship = createPlayer(game);
     ship->pos = ship->nextPos = ship->hitPos = at;
     return ship;
   }
@@ -29,7 +29,7 @@ class PlayerTest : public testing::Test {
 
 TEST_F(PlayerTest, IsRegisteredToLiveUntilThePlayfieldIsReset) {
   addWeaponPrototype("player_iter0", "player_iter0", 0.25);
-  CPlayer* ship = createPlayer();
+  CPlayer* ship = createPlayer(game);
   EXPECT_EQ(game.player, ship);
   EXPECT_EQ(ship->weaponCount, 1);
   EXPECT_EQ(ship->weapons[0].bulletGroup, kGroupPlayerShots);
@@ -74,7 +74,7 @@ TEST_F(PlayerTest, TheKeyboardSteersWithinTheBox) {
   for (const SteerCase& c : cases) {
     SCOPED_TRACE(c.what);
     CPlayer* ship = shipAt(c.from);
-    CController* controller = createController("keyboard");
+    CController* controller = createController(game, "keyboard");
     ASSERT_NE(controller, nullptr);
     scriptReleaseAllKeys();
     for (int32_t key : c.keys) scriptSetKey(key, true);
@@ -90,7 +90,7 @@ TEST_F(PlayerTest, TheKeyboardSteersWithinTheBox) {
 TEST_F(PlayerTest, HoldingZFiresAtOnceAndTheReloadRunsOnlyWhileHeld) {
   addWeaponPrototype("player_iter0", "player_iter0", 0.25);
   shipAt(Vec2(83, 216));
-  createController("keyboard");
+  createController(game, "keyboard");
   // A shot fired this frame starts at (pos.x + 4, pos.y - 18) and has made its first move.
   const Vec2 freshShot(87, 198 - 800 * 0.016);
   std::vector<int> shots;
@@ -120,7 +120,7 @@ TEST_F(PlayerTest, ShootsFromWhereItWasLastDrawn) {
 
 TEST_F(PlayerTest, WithoutItsWeaponTheShipFliesButCannotFire) {
   CPlayer* ship = shipAt(Vec2(83, 216));
-  createController("keyboard");
+  createController(game, "keyboard");
   EXPECT_EQ(ship->weaponCount, 0);
   scriptSetKey(kZ, true);
   scriptSetKey(kUp, true);
@@ -131,7 +131,7 @@ TEST_F(PlayerTest, WithoutItsWeaponTheShipFliesButCannotFire) {
 }
 
 TEST_F(PlayerTest, TheShieldTakesHitsFirstAndLosesTheExcess) {
-  CPlayer* ship = createPlayer();
+  CPlayer* ship = createPlayer(game);
   ship->shield = 3;
   onPlayerHit(ship, kGroupEnemyShots, 5);
   EXPECT_EQ(ship->shield, 0);
@@ -162,18 +162,18 @@ TEST(PlayerHit, ArmorStopsAtTheEndsOfItsRange) {
 }
 
 TEST_F(PlayerTest, ControllersAreChosenByExactNameAndANewOneRetiresTheOld) {
-  CPlayer* ship = createPlayer();
+  CPlayer* ship = createPlayer(game);
   for (const char* name : {"Keyboard", "DEMO", "", "mouse"}) {
-    EXPECT_EQ(createController(name), nullptr) << name;
+    EXPECT_EQ(createController(game, name), nullptr) << name;
   }
   EXPECT_EQ(listLength(game.updateList), 0);
   EXPECT_EQ(game.controller, nullptr);
 
-  CController* keyboard = createController("keyboard");
+  CController* keyboard = createController(game, "keyboard");
   ASSERT_NE(keyboard, nullptr);
   EXPECT_EQ(keyboard->steer, steerKeyboard);
   EXPECT_EQ(keyboard->ship, ship);
-  CController* demo = createController("demo");
+  CController* demo = createController(game, "demo");
   ASSERT_NE(demo, nullptr);
   EXPECT_EQ(demo->steer, steerDemo);
   EXPECT_EQ(keyboard->alive, 0);
@@ -185,7 +185,7 @@ TEST_F(PlayerTest, ControllersAreChosenByExactNameAndANewOneRetiresTheOld) {
 
 TEST_F(PlayerTest, TheDemoSwaysAroundWhereTheShipWasDrawn) {
   CPlayer* ship = shipAt(Vec2(83, 100));
-  CController* demo = createController("demo");
+  CController* demo = createController(game, "demo");
   scriptSetTime(1000.5);
   scriptQueueRandom({0.1, 0.2, 0.3, 0.4});
   ship->pos = Vec2(80, 120);  // drawn there, whatever the target was
@@ -199,7 +199,7 @@ TEST_F(PlayerTest, TheDemoSwaysAroundWhereTheShipWasDrawn) {
 
 TEST_F(PlayerTest, TheDemoShipNeverLeavesItsBox) {
   CPlayer* ship = shipAt(Vec2(83, 216));
-  createController("demo");
+  createController(game, "demo");
   double minX = ship->pos.x, maxX = minX, minY = ship->pos.y, maxY = minY;
   for (int frame = 0; frame < 5000; ++frame) {
     world.frame(0.016);

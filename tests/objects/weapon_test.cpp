@@ -31,7 +31,7 @@ TEST_F(WeaponTest, IsMadeFromItsPrototypeReadyToFire) {
   world.writeSheet("ebullet_iter0", 16, 16, 0xFFFFFF);
   CWeapon* prototype = addWeaponPrototype("spitter", "enemy_iter0", 0.5, 7);
   prototype->reloadTimer = 3.0;
-  CWeapon* weapon = createWeapon(prototype, kGroupEnemyShots);
+  CWeapon* weapon = createWeapon(game.screen, prototype, kGroupEnemyShots);
   ASSERT_NE(weapon, nullptr);
   EXPECT_EQ(weapon->firingSound, 7);
   EXPECT_EQ(weapon->reloadTime, 0.5);
@@ -58,11 +58,11 @@ TEST_F(WeaponTest, IsMadeFromItsPrototypeReadyToFire) {
   EXPECT_EQ(weapon->reloadTimer, 0.5);
   releaseWeapon(weapon);
 
-  EXPECT_EQ(createWeapon(nullptr, kGroupPlayerShots), nullptr);
+  EXPECT_EQ(createWeapon(game.screen, nullptr, kGroupPlayerShots), nullptr);
 }
 
 TEST_F(WeaponTest, FiresAtWholeFramesDroppingWhatTheTimerRanPastZero) {
-  CWeapon* weapon = createWeapon(addWeaponPrototype("gun", "player_iter0", 0.25), 1);
+  CWeapon* weapon = createWeapon(game.screen, addWeaponPrototype("gun", "player_iter0", 0.25), 1);
   ASSERT_NE(weapon, nullptr);
   // 0.256 s apart, not 0.25: the remainder is dropped at each shot.
   EXPECT_EQ(shotFrames(*weapon, 40, 0.016), (std::vector<int>{1, 17, 33}));
@@ -70,7 +70,7 @@ TEST_F(WeaponTest, FiresAtWholeFramesDroppingWhatTheTimerRanPastZero) {
 }
 
 TEST_F(WeaponTest, AnUnknownBulletKindNeverFires) {
-  CWeapon* weapon = createWeapon(addWeaponPrototype("dud", "Player_iter0", 0.25), 1);
+  CWeapon* weapon = createWeapon(game.screen, addWeaponPrototype("dud", "Player_iter0", 0.25), 1);
   ASSERT_NE(weapon, nullptr);
   EXPECT_FALSE(weapon->hasBullet);
   EXPECT_EQ(shotFrames(*weapon, 40, 0.016), std::vector<int>{});
@@ -97,8 +97,9 @@ TEST_F(WeaponTest, EachShotPlaysTheFiringSoundExceptInTheDemo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     game.demoMode = c.demoMode;
-    CWeapon* weapon = createWeapon(addWeaponPrototype(c.what, "player_iter0", 0.25, c.firingSound),
-                                   kGroupPlayerShots);
+    CWeapon* weapon =
+        createWeapon(game.screen, addWeaponPrototype(c.what, "player_iter0", 0.25, c.firingSound),
+                     kGroupPlayerShots);
     ASSERT_FALSE(world.hearsSound());
     fireWeapon(*weapon, Vec2(50, 100));
     EXPECT_EQ(world.hearsSound(), c.heard);

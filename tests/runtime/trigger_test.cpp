@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "game/machines.h"
-#include "objects/player.h"
 
 namespace {
 
@@ -27,9 +25,6 @@ class TriggerTest : public testing::Test {
   void TearDown() override {
     listClear(game.lateUpdateList);
     releaseAll(game.releaseList);
-    game.gameState = kGameIdle;
-    game.gameEntered = 0;
-    game.level = 0;
   }
 };
 
@@ -85,46 +80,6 @@ TEST_F(TriggerTest, OnceTriggerDiesAfterFiringAndIsFreedByTheReleaseWalk) {
   runRelease(game.releaseList);  // frees it; the leak checker sees any miss
   EXPECT_EQ(game.releaseList.head->next, nullptr);
   destroyTrigger(nullptr);
-}
-
-TEST_F(TriggerTest, GameOverFiresOnceArmorPlusShieldIsUsedUp) {
-  struct Case {
-    int32_t armor, shield;
-    bool fires;
-  };
-  const Case cases[] = {{10, 10, false}, {1, 0, false}, {0, 1, false}, {0, 0, true},
-                        {-3, 3, true},   {-5, 2, true}, {-4, 5, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.armor << " + " << c.shield);
-    game.gameState = kGameDemo;
-    game.gameEntered = -1;
-    game.level = 4;
-    CPlayer ship;
-    ship.armor = c.armor;
-    ship.shield = c.shield;
-    CTrigger* trigger = addGameOverTrigger(&ship);
-    EXPECT_EQ(trigger->subject, &ship);
-    EXPECT_NE(trigger->once, 0);
-
-    runUpdate(game.lateUpdateList, 0.01);
-    runRelease(game.releaseList);
-    if (c.fires) {
-      EXPECT_EQ(game.gameState, kGamePlay);
-      EXPECT_EQ(game.gameEntered, 0);
-      EXPECT_EQ(game.level, 1);
-      EXPECT_EQ(game.lateUpdateList.head->next, nullptr);
-      EXPECT_EQ(game.releaseList.head->next, nullptr);
-    } else {
-      EXPECT_EQ(game.gameState, kGameDemo);
-      EXPECT_EQ(game.gameEntered, -1);
-      EXPECT_EQ(game.level, 4);
-      EXPECT_EQ(trigger->alive, -1);
-      EXPECT_EQ(game.lateUpdateList.tail->owner, trigger);
-      EXPECT_EQ(game.releaseList.tail->owner, trigger);
-    }
-    listClear(game.lateUpdateList);
-    releaseAll(game.releaseList);
-  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "support/world.h"
 
 #include "base/bmp_writer.h"
+#include "base/prototype_table.h"
 #include "data/class_registry.h"
 #include "data/enemy_prototypes.h"
-#include "data/prototype_table.h"
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "objects/enemy.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <map>
 
+#include "base/text_file.h"
+#include "base/text_number.h"
 #include "data/attack_words.h"
 #include "data/class_keys.h"
 #include "data/enemy_prototypes.h"
 #include "data/prototype_file.h"
-#include "data/text_file.h"
-#include "data/text_number.h"
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
@@ -250,7 +250,7 @@ void checkWeapons(FileContext& context) {
       reportWarning(check.report, context.file, row.line, "no firingsound: its shots are silent");
     }
     takePrintedLines();
-    CBullet* bullet = makeBulletPrototype(weapon->bulletName);
+    CBullet* bullet = makeBulletPrototype(game.screen, weapon->bulletName);
     const std::vector<std::string> printed = takePrintedLines();
     if (!bullet) {
       reportError(check.report, context.file, row.line,

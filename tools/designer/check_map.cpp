@@ -4,11 +4,11 @@
 #include <set>
 #include <vector>
 
+#include "base/text_file.h"
+#include "base/text_number.h"
 #include "check_data.h"
 #include "data/attack_words.h"
 #include "data/field_list.h"
-#include "data/text_file.h"
-#include "data/text_number.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
 #include "map/map.h"
@@ -319,7 +319,7 @@ void checkMapFile(CCheck& check, const std::string& file) {
 
   // Whatever else the game makes of the file, it must not refuse a map reported as sound.
   CMap* map = nullptr;
-  if (!loadMap(file, &map) && report.errors == errorsBefore) {
+  if (!loadMap(game, file, &map) && report.errors == errorsBefore) {
     reportError(report, file, 0, "the game refuses this map");
   }
   destroyMap(map);

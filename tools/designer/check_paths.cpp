@@ -9,10 +9,10 @@
 #include <set>
 #include <vector>
 
+#include "base/lower_case.h"
 #include "base/playfield_size.h"
+#include "base/text_file.h"
 #include "check_data.h"
-#include "data/lower_case.h"
-#include "data/text_file.h"
 #include "path_walk.h"
 #include "paths/path_node.h"
 

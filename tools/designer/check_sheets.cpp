@@ -39,7 +39,8 @@ void checkSheetKeys(CCheck& check) {
     sprites.insert(static_cast<const CEnemy*>(node->record)->sheet);
   }
   for (const CPrototypeNode* node = game.weaponPrototypes; node; node = node->next) {
-    CBullet* bullet = makeBulletPrototype(static_cast<const CWeapon*>(node->record)->bulletName);
+    CBullet* bullet =
+        makeBulletPrototype(game.screen, static_cast<const CWeapon*>(node->record)->bulletName);
     if (bullet) sprites.insert(bullet->sheet);
     delete bullet;
   }

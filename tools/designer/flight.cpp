@@ -18,7 +18,7 @@ CFlight traceFlight(const CEnemy& prototype, const CPathNode* first, double fram
   // Nothing is drawn: the sheet stays out, so the draw callback only moves the enemy.
   CEnemy unseen = prototype;
   unseen.sheet = nullptr;
-  CEnemy* enemy = createEnemy(&unseen, first, Vec2(0.0, 0.0));
+  CEnemy* enemy = createEnemy(game, &unseen, first, Vec2(0.0, 0.0));
   if (!enemy || frameTime <= 0.0) return flight;
   flight.centres.push_back(centreOf(*enemy, enemy->pos));
 

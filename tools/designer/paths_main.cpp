@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/lower_case.h"
 #include "data/attack_words.h"
 #include "data/enemy_prototypes.h"
-#include "data/lower_case.h"
 #include "data/weapon_prototypes.h"
 #include "flight.h"
 #include "game/game.h"

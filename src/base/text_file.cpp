@@ -1,4 +1,4 @@
-#include "data/text_file.h"
+#include "base/text_file.h"
 
 int32_t readFileBytes(const std::string& fileName, std::string& bytes, int64_t cap,
                       CFileReadError* why) {

@@ -1,4 +1,4 @@
-#include "data/lower_case.h"
+#include "base/lower_case.h"
 
 std::string lowerCase(const std::string& text) {
   std::string lower = text;

@@ -1,5 +1,6 @@
 #pragma once
-// Prototype tables: records read from a data file, in file order, owned by the table.
+// Prototype tables: named records in the order they were added (a data file's order), owned by
+// the table.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "data/prototype_table.h"
+#include "base/prototype_table.h"
 
 #include <new>
 

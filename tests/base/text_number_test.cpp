@@ -1,4 +1,4 @@
-#include "data/text_number.h"
+#include "base/text_number.h"
 
 #include <gtest/gtest.h>
 
