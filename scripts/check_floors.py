@@ -30,6 +30,8 @@ FLOORS = [
     ("game", ["game/"]),
 ]
 ALLOWED_UPWARD = {"game/game.h"}
+# Headers the build writes into its own folder, on the floor of the folder they are named in.
+GENERATED = {"base/version.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -92,7 +94,7 @@ def main():
                 continue
             target = match.group(1)
             where = f"src/{name}:{number}: includes {target}"
-            if not (src / target).is_file():
+            if not (src / target).is_file() and target not in GENERATED:
                 problems.append(f"{where}, which is no file of src/")
                 continue
             there = floor_of(target)
