@@ -86,6 +86,11 @@ void platDrawText(PlatImage* target, int32_t x, int32_t y, const char* text);
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen);
 void platCloseWindow();
 void platSetWindowTitle(const char* title);
+// Fullscreen on the window's display (-1) or back to the window (0), as F11 toggles it.
+void platSetFullscreen(int32_t on);
+// The open window's icon, for task bars and window lists; magenta pixels are clear. The image
+// is copied: the caller keeps it. Nothing happens without a window or an image.
+void platSetWindowIcon(const PlatImage* icon);
 // The picture is made of cells of pixels x pixels (the game's own pixels, enlarged), so the
 // window may enlarge it by whole factors of a cell: a picture of 2 x 2 cells shows 3 window
 // pixels per cell in 1.5 times its size. 1, the default of every new window, is whole picture
