@@ -121,10 +121,11 @@ void platWaitKey();
 // desktop (the window's close button, a window manager's Alt+F4, SIGTERM) reads as Alt (56) and
 // F4 (62) held from then on, so the game leaves through its one quit path. Game controllers hold
 // keys too: d-pad and left stick the arrows (72, 75, 77, 80), south button Z (44), Start P (25),
-// Back Esc (1).
+// Back Esc (1). A key pressed and released before any read saw it (a tap, a touchpad's click)
+// reads as held until the events are next read after a read of it, so the game sees it once.
 int32_t platKeyState(int32_t scanCode);
 // Mouse position in picture pixels (-1, -1 outside the window or over the borders of an
-// enlarged picture) and button mask (bit 0 = left).
+// enlarged picture) and button mask (bit 0 = left); a tapped button reads as a key tap does.
 void platMouseState(int32_t* x, int32_t* y, int32_t* buttons);
 void platShowMouse(int32_t visible);
 
