@@ -2,18 +2,86 @@
 
 #include <cstring>
 
-CommandLineRequest readCommandLine(int argc, const char* const* argv) {
-  for (int i = 1; i < argc && argv && argv[i]; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return kPrintHelp;
-    if (std::strcmp(argv[i], "--version") == 0) return kPrintVersion;
+#include "base/plain_name.h"
+
+namespace {
+
+constexpr const char* kUsage = "Usage: maruk [-f | -w] [--nosound] [-h | --help | --version]\n";
+
+enum OptionAction : int32_t { kFullscreen, kWindow, kNoSound, kHelp, kVersion };
+
+struct Option {
+  OptionAction action;
+  const char* shortName;  // null: none
+  const char* longName;
+  const char* help;
+};
+
+// One table for the reading and the help, so that --help lists every option.
+constexpr Option kOptions[] = {
+    {kFullscreen, "-f", "--fullscreen", "start in fullscreen"},
+    {kWindow, "-w", "--window", "start in a window (the default)"},
+    {kNoSound, nullptr, "--nosound", "play without sound: no sound device is opened"},
+    {kHelp, "-h", "--help", "show this help and exit"},
+    {kVersion, nullptr, "--version", "show the version and exit"},
+};
+
+const Option* optionNamed(const char* argument) {
+  for (const Option& o : kOptions) {
+    if (std::strcmp(argument, o.longName) == 0 ||
+        (o.shortName && std::strcmp(argument, o.shortName) == 0)) {
+      return &o;
+    }
   }
-  return kRunTheGame;
+  return nullptr;
+}
+
+}  // namespace
+
+CCommandLine readCommandLine(int argc, const char* const* argv) {
+  CCommandLine line;
+  for (int i = 1; i < argc && argv && argv[i]; ++i) {
+    const char* a = argv[i];
+    const Option* o = optionNamed(a);
+    if (!o) {
+      line.request = kBadCommandLine;
+      line.complaint = std::string("maruk: ") +
+                       (a[0] == '-' ? "unknown option '" : "unexpected argument '") +
+                       escapedText(a) + "'";
+      return line;
+    }
+    switch (o->action) {
+      case kFullscreen:
+        line.fullscreen = -1;
+        break;
+      case kWindow:
+        line.fullscreen = 0;
+        break;
+      case kNoSound:
+        line.sound = 0;
+        break;
+      case kHelp:
+        line.request = kPrintHelp;
+        return line;
+      case kVersion:
+        line.request = kPrintVersion;
+        return line;
+    }
+  }
+  return line;
 }
 
 std::string helpText(const std::vector<std::string>& contentFolders) {
-  std::string text =
-      "Usage: maruk [--help | --version]\n"
-      "Maruk Alpha, a vertically scrolling shoot-'em-up.\n"
+  std::string text = std::string(kUsage) +
+                     "Maruk Alpha, a vertically scrolling shoot-'em-up.\n"
+                     "\n";
+  for (const Option& o : kOptions) {
+    std::string names = o.shortName ? std::string(o.shortName) + ", " + o.longName
+                                    : std::string("    ") + o.longName;
+    names.resize(20, ' ');
+    text += "  " + names + o.help + "\n";
+  }
+  text +=
       "\n"
       "Arrow keys steer, Z fires, P pauses, Esc leaves play and quits from the menu.\n"
       "F11 toggles fullscreen, Alt+F4 quits, Ctrl+F4 restarts. A game controller works too.\n"
@@ -28,4 +96,8 @@ std::string helpText(const std::vector<std::string>& contentFolders) {
 
 std::string versionText(const std::string& version) {
   return "Maruk Alpha " + version + "\n";
+}
+
+std::string usageText() {
+  return kUsage;
 }

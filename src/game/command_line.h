@@ -1,7 +1,8 @@
 #pragma once
-// The game's command line: it has no options, only the two every program answers.
+// The game's command line, as players of packaged games know it: fullscreen or a window,
+// without sound, and the two every program answers.
 //
-// Called by main before anything starts. Arguments other than these are ignored.
+// Called by main before anything starts. Anything else on the line is refused.
 
 #include <cstdint>
 #include <string>
@@ -11,11 +12,22 @@ enum CommandLineRequest : int32_t {
   kRunTheGame = 0,
   kPrintHelp = 1,
   kPrintVersion = 2,
+  kBadCommandLine = 3,  // `complaint` says why; the usage follows it on standard error
 };
 
-// What the arguments ask for: the first --help or --version decides.
-CommandLineRequest readCommandLine(int argc, const char* const* argv);
-// The texts for standard output, each ending in a newline. `contentFolders` are the folders the
-// game falls back on when the working folder does not hold its content.
+struct CCommandLine {
+  CommandLineRequest request = kRunTheGame;
+  int32_t fullscreen = 0;  // -1: --fullscreen; the last of -f and -w decides
+  int32_t sound = -1;      // 0: --nosound, the sound kit is never started
+  std::string complaint;   // one line without its newline
+};
+
+// Read in order: --help and --version answer at once, the first unknown option or argument
+// makes the line bad.
+CCommandLine readCommandLine(int argc, const char* const* argv);
+// The texts for standard output (help, version) and standard error (usage, after the
+// complaint), each ending in a newline. `contentFolders` are the folders the game falls back on
+// when the working folder does not hold its content.
 std::string helpText(const std::vector<std::string>& contentFolders);
 std::string versionText(const std::string& version);
+std::string usageText();

@@ -84,6 +84,10 @@ struct CGame {
   int32_t quitRequested = 0;
   int32_t restartRequested = 0;
   CSpriteSheet* menuSheet = nullptr;  // owned by the image store
+  // From the command line, kept over restarts: -1 makes every cycle's window fullscreen as F11
+  // does; 0 leaves the sound kit unstarted, so the game runs silent.
+  int32_t startFullscreen = 0;
+  int32_t soundWanted = -1;
 
   CGame();
   ~CGame();

@@ -8,6 +8,7 @@
 #include "base/version.h"
 #include "game/command_line.h"
 #include "game/content_folder.h"
+#include "game/game.h"
 #include "game/run_loop.h"
 #include "gfx/platform.h"
 
@@ -27,7 +28,12 @@ CContentPlaces contentPlaces() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLineRequest request = readCommandLine(argc, argv);
+  const CCommandLine line = readCommandLine(argc, argv);
+  const CommandLineRequest request = line.request;
+  if (request == kBadCommandLine) {
+    std::fprintf(stderr, "%s\n%s", line.complaint.c_str(), usageText().c_str());
+    return 2;
+  }
   if (request == kPrintVersion) {
     std::fputs(versionText(MARUK_VERSION).c_str(), stdout);
     return 0;
@@ -45,6 +51,8 @@ int main(int argc, char** argv) {
   // Before the platform starts: without content there is nothing to show.
   if (!enterContentFolder(places)) return 1;
   if (!platInit(argc, argv)) return 1;
+  game.startFullscreen = line.fullscreen;
+  game.soundWanted = line.sound;
   runGame();
   platExit();
   return 0;

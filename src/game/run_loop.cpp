@@ -74,7 +74,10 @@ void runFrame(CGame& g) {
 void buildGame(CGame& g) {
   initScreen(g.screen, IntPair(kPlayfieldWidth, kPlayfieldHeight), 2, 0);
   openScreen(g.screen);
-  init(g.sound);
+  // As F11 would: the window's picture over the whole display, and F11 leads back to it.
+  if (g.startFullscreen != 0) platSetFullscreen(-1);
+  // Without sound the kit is never started: no device is opened, so none can fail.
+  if (g.soundWanted != 0) init(g.sound);
   groupsInit(g.collisionGroups);
   createCanvases(g.particles);
   pathStoreInit(g.paths);

@@ -86,6 +86,11 @@ void platDrawText(PlatImage* target, int32_t x, int32_t y, const char* text);
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen);
 void platCloseWindow();
 void platSetWindowTitle(const char* title);
+// Fullscreen on the window's display (-1) or back to the window (0), as F11 toggles it.
+void platSetFullscreen(int32_t on);
+// The open window's icon, for task bars and window lists; magenta pixels are clear. The image
+// is copied: the caller keeps it. Nothing happens without a window or an image.
+void platSetWindowIcon(const PlatImage* icon);
 // The picture is made of cells of pixels x pixels (the game's own pixels, enlarged), so the
 // window may enlarge it by whole factors of a cell: a picture of 2 x 2 cells shows 3 window
 // pixels per cell in 1.5 times its size. 1, the default of every new window, is whole picture
@@ -116,10 +121,11 @@ void platWaitKey();
 // desktop (the window's close button, a window manager's Alt+F4, SIGTERM) reads as Alt (56) and
 // F4 (62) held from then on, so the game leaves through its one quit path. Game controllers hold
 // keys too: d-pad and left stick the arrows (72, 75, 77, 80), south button Z (44), Start P (25),
-// Back Esc (1).
+// Back Esc (1). A key pressed and released before any read saw it (a tap, a touchpad's click)
+// reads as held until the events are next read after a read of it, so the game sees it once.
 int32_t platKeyState(int32_t scanCode);
 // Mouse position in picture pixels (-1, -1 outside the window or over the borders of an
-// enlarged picture) and button mask (bit 0 = left).
+// enlarged picture) and button mask (bit 0 = left); a tapped button reads as a key tap does.
 void platMouseState(int32_t* x, int32_t* y, int32_t* buttons);
 void platShowMouse(int32_t visible);
 

@@ -107,6 +107,14 @@ bool sameSize(const PlatImage* a, const PlatImage* b) {
   return a && b && a->pixels && b->pixels && a->width == b->width && a->height == b->height;
 }
 
+// The window's icon is the desktop icons' picture: the ship's first frame, the sheet's top-left
+// cell. Without the sheet the window keeps the desktop's own icon.
+void setShipIcon() {
+  PlatImage* icon = platCreateImage(kShipIconSize, kShipIconSize, kMagenta);
+  if (icon && platLoadBmp(kShipIconSheet, icon)) platSetWindowIcon(icon);
+  platDestroyImage(icon);
+}
+
 }  // namespace
 
 void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen) {
@@ -139,6 +147,7 @@ void openScreen(CScreen& screen) {
     if (screen.scale == 2 || screen.scale == 4) platSetPictureCell(screen.scale);
   }
   platSetWindowTitle(kWindowTitle);
+  setShipIcon();
 
   screen.mainLayer = platCreateImage(w, h, kBlack);
   screen.spriteLayer = platCreateImage(w, h, kMagenta);

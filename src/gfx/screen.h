@@ -33,6 +33,9 @@ struct CScreen {
 };
 
 constexpr char kWindowTitle[] = "Maruk Alpha V" MARUK_VERSION;
+// The window's icon: the top-left cell of this sheet.
+constexpr char kShipIconSheet[] = "Graphics/player_iter0.bmp";
+constexpr int32_t kShipIconSize = 32;
 
 void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen);
 void openScreen(CScreen& screen);

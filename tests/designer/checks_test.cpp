@@ -56,6 +56,15 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
        {"Data/prototypes_attack_word.txt:3: error: enemyprototypename \"drone\" is no enemy "
         "prototype: the wave sends no enemies",
         "Data/prototypes_enemy.txt:3: error: has 14 fields where the header has 15: the game "
+        "drops the row (fields are separated by TABs, and this row has spaces where TABs "
+        "belong)"}},
+      // One field short for another reason: no word of spaces.
+      {"Data/prototypes_enemy.txt",
+       "\tdrone\t2\t1\tgun\t16\t16",
+       "\tdrone\t2\t1\tgun\t16",
+       {"Data/prototypes_attack_word.txt:3: error: enemyprototypename \"drone\" is no enemy "
+        "prototype: the wave sends no enemies",
+        "Data/prototypes_enemy.txt:3: error: has 14 fields where the header has 15: the game "
         "drops the row"}},
       {"Data/prototypes_enemy.txt",
        "\tdrone\t2\t1\tgun\t16\t16\t8\t8\tenemies\t1\t0\t90\t200\t50",
@@ -64,6 +73,15 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
         "prototype: the wave sends no enemies",
         "Data/prototypes_enemy.txt:3: error: has 16 fields where the header has 15: the game "
         "drops the row (it ends in a TAB)"}},
+      // TABs turned into spaces by an editor: the row reads right, but is one field.
+      {"Data/prototypes_enemy.txt",
+       "x\tdrone\t2\t1\tgun\t16\t16\t8\t8\tenemies\t1\t0\t90\t200\t50",
+       "x drone 2  1 gun 16 16 8 8 enemies 1 0 90 200 50",
+       {"Data/prototypes_attack_word.txt:3: error: enemyprototypename \"drone\" is no enemy "
+        "prototype: the wave sends no enemies",
+        "Data/prototypes_enemy.txt:3: error: has 1 fields where the header has 15: the game "
+        "drops the row (fields are separated by TABs, and this row has spaces where TABs "
+        "belong)"}},
       {"Data/prototypes_enemy.txt",
        "max_velocity",
        "max_speed",
@@ -194,6 +212,20 @@ TEST(Checks, EachBreakageIsReportedWithItsConsequences) {
         "Path/dive.path:5: warning: the flight starts at (88, 120) inside the playfield: enemies "
         "appear out of nowhere"}},
       {"Path/dive.path", "\ty=120", "\ty=120 // low", {}},
+      // Values are quoted as written, though the reader lower-cases them.
+      {"Path/dive.path",
+       "\tx=40",
+       "\tx=4O",
+       {"Path/dive.path:13: warning: x \"4O\" reads as 4: \"O\" is ignored"}},
+      {"Path/dive.path",
+       "\tfire=true",
+       "\tfire=Yes",
+       {"Path/dive.path:10: warning: fire \"Yes\" is not \"true\": the node does not fire"}},
+      {"Path/dive.path",
+       "\tfire=true",
+       "\tfire=True // shoot",
+       {"Path/dive.path:10: error: the space before \"//\" stays in the value: fire \"True \" is "
+        "not \"True\", so the node does not fire"}},
       {"Path/dive.path",
        "\tfire=true",
        "\tfire=yes",

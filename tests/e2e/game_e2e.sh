@@ -189,6 +189,25 @@ keys_move_highlight() {
 }
 e2e_check "Up and Down move the highlight, around the ends" keys_move_highlight
 
+# xdotool key presses and releases at once, well inside one frame, as a touchpad's tap does:
+# every tap moves the highlight by one entry, never by none and never by two.
+taps_move_highlight() {
+  local n want=1
+  for n in $(seq 1 16); do
+    xdotool key Down
+    want=$((want % 4 + 1))
+    wait_highlight "$want" 3 "menu-tap$n" || { echo "  after tap $n"; return 1; }
+  done
+  for n in 1 2 3 4; do
+    xdotool key Up
+    want=$(((want + 2) % 4 + 1))
+    wait_highlight "$want" 3 "menu-tap-up$n" || { echo "  after tap $n of Up"; return 1; }
+  done
+  echo "  16 taps of Down and 4 of Up, each one entry"
+}
+e2e_check "a tap shorter than a frame (xdotool key) moves the highlight every time" \
+  taps_move_highlight
+
 mouse_moves_highlight() {
   local step y want n=0
   # Window y of the entries' bands (playfield y / 2 between top + 5 and top + 27), then above
@@ -255,6 +274,14 @@ e2e_check "Enter on entry 2 hides the menu for a moment, then it is back as it w
   vanishes_once 2 confirm_two
 e2e_check "a click on entry 3 hides the menu for a moment, then it is back as it was" \
   vanishes_once 3 confirm_three
+tap_three() {
+  e2e_mouse $((E2E_WX + 176)) $((E2E_WY + 288))
+  sleep 0.2
+  CONFIRMS+=("$(heard)")
+  xdotool click 1  # pressed and released at once, as a touchpad's tap
+  e2e_mouse 0 0
+}
+e2e_check "a tapped click (xdotool click) on entry 3 confirms it as well" vanishes_once 3 tap_three
 
 # --- 3. starting play -----------------------------------------------------------------------
 T_ENTER=

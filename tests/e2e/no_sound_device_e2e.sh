@@ -26,20 +26,40 @@ reported_on_stderr() {
 e2e_check "\"error: fbs_Init() !\" and the reason on standard error" reported_on_stderr
 echo "  reason: $(sed -n 2p "$E2E_ERR")"
 
-# The window: white text in rows of 8 pixels, 44 characters to a row, and black below it.
+# Rows of at most 44 characters, broken at spaces; a longer word is cut at the row's end.
+rows_of() {
+  awk -v w=44 '{
+    n = split($0, word, " "); rows = 0; len = -1
+    for (i = 1; i <= n; i++) {
+      l = length(word[i])
+      if (len >= 0 && len + 1 + l <= w) { len += 1 + l; continue }
+      rows++
+      while (l > w) { rows++; l -= w }
+      len = l
+    }
+    print rows ? rows : 1
+  }' <<<"$1"
+}
+
+# The window: white text in rows of 8 pixels, 44 characters to a row broken at spaces, and black
+# below it.
 reported_in_window() {
   e2e_screenshot "$E2E_TMP/waiting.png" || return 1
-  local reason rows text rest
+  local reason rows text rest last
   reason=$(sed -n 2p "$E2E_ERR")
-  rows=$((1 + (${#reason} + 43) / 44))
+  rows=$((1 + $(rows_of "$reason")))
   text=$(convert "$E2E_TMP/waiting.png" -crop "352x$((rows * 8))+0+0" +repage \
     -fill black +opaque white -format '%[fx:mean*w*h]' info:)
   rest=$(convert "$E2E_TMP/waiting.png" -crop "352x$((480 - rows * 8))+0+$((rows * 8))" +repage \
     -format '%[fx:maxima]' info:)
-  [ "${text%.*}" -gt 100 ] && [ "$rest" = 0 ] ||
-    { echo "  $text white pixels in $rows rows of text, brightest below them $rest"; return 1; }
+  last=$(convert "$E2E_TMP/waiting.png" -crop "352x8+0+$((rows * 8 - 8))" +repage \
+    -format '%[fx:maxima]' info:)
+  [ "${text%.*}" -gt 100 ] && [ "$rest" = 0 ] && [ "$last" != 0 ] ||
+    { echo "  $text white pixels in $rows rows of text (the last one's brightest $last)," \
+      "brightest below them $rest"; return 1; }
+  echo "  $rows rows for \"$reason\""
 }
-e2e_check "both lines in the window" reported_in_window
+e2e_check "both lines in the window, broken at spaces" reported_in_window
 
 # Waiting: the picture stands still and the game is still there.
 waits_for_a_key() {

@@ -1,4 +1,5 @@
-// The command line: --help and --version, everything else ignored.
+// The command line: the window and sound options, --help and --version, and a refusal for
+// anything else.
 #include "game/command_line.h"
 
 #include <gtest/gtest.h>
@@ -10,35 +11,81 @@ namespace {
 
 struct Case {
   std::vector<const char*> args;
-  CommandLineRequest expected;
+  CommandLineRequest request;
+  int32_t fullscreen;
+  int32_t sound;
+  const char* complaint;
 };
 
-TEST(CommandLine, OnlyHelpAndVersionAreOptions) {
-  const std::vector<Case> cases = {
-      {{}, kRunTheGame},
-      {{"--help"}, kPrintHelp},
-      {{"--version"}, kPrintVersion},
-      {{"anything", "-x", "--version"}, kPrintVersion},
-      {{"--help", "--version"}, kPrintHelp},
-      {{"--version", "--help"}, kPrintVersion},
-      {{"--helpful", "-help", "--Version", "-v", "-h"}, kRunTheGame},
-  };
-  for (const Case& c : cases) {
-    std::vector<const char*> argv = {"maruk"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    argv.push_back(nullptr);
-    EXPECT_EQ(readCommandLine(static_cast<int>(argv.size()) - 1, argv.data()), c.expected)
-        << (c.args.empty() ? "(none)" : c.args.back());
-  }
-  EXPECT_EQ(readCommandLine(0, nullptr), kRunTheGame);
+CCommandLine read(const std::vector<const char*>& args) {
+  std::vector<const char*> argv = {"maruk"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(nullptr);
+  return readCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
-TEST(CommandLine, HelpNamesTheFoldersTheContentMayComeFrom) {
+TEST(CommandLine, ReadsTheOptionsInOrderAndRefusesAnythingElse) {
+  const std::vector<Case> cases = {
+      {{}, kRunTheGame, 0, -1, ""},
+      {{"--fullscreen"}, kRunTheGame, -1, -1, ""},
+      {{"-f"}, kRunTheGame, -1, -1, ""},
+      {{"-f", "--window"}, kRunTheGame, 0, -1, ""},
+      {{"-w", "-f"}, kRunTheGame, -1, -1, ""},
+      {{"--nosound"}, kRunTheGame, 0, 0, ""},
+      {{"-f", "--nosound", "-f"}, kRunTheGame, -1, 0, ""},
+      {{"--help"}, kPrintHelp, 0, -1, ""},
+      {{"-h"}, kPrintHelp, 0, -1, ""},
+      {{"--version"}, kPrintVersion, 0, -1, ""},
+      {{"--help", "--version"}, kPrintHelp, 0, -1, ""},
+      {{"--version", "--help"}, kPrintVersion, 0, -1, ""},
+      // Answered before what follows is read, as GNU programs do.
+      {{"--help", "--bogus"}, kPrintHelp, 0, -1, ""},
+      {{"--bogus"}, kBadCommandLine, 0, -1, "maruk: unknown option '--bogus'"},
+      {{"-f", "--bogus", "--help"}, kBadCommandLine, -1, -1, "maruk: unknown option '--bogus'"},
+      {{"/some/folder"}, kBadCommandLine, 0, -1, "maruk: unexpected argument '/some/folder'"},
+      {{"--nosound", "x"}, kBadCommandLine, 0, 0, "maruk: unexpected argument 'x'"},
+      {{"-fw"}, kBadCommandLine, 0, -1, "maruk: unknown option '-fw'"},
+      {{"--Help"}, kBadCommandLine, 0, -1, "maruk: unknown option '--Help'"},
+      {{"--fullscreen="}, kBadCommandLine, 0, -1, "maruk: unknown option '--fullscreen='"},
+      {{"-"}, kBadCommandLine, 0, -1, "maruk: unknown option '-'"},
+      {{""}, kBadCommandLine, 0, -1, "maruk: unexpected argument ''"},
+      // A terminal is never driven by what was typed.
+      {{"--\x1b[2J"}, kBadCommandLine, 0, -1, "maruk: unknown option '--\\x1B[2J'"},
+  };
+  for (const Case& c : cases) {
+    const CCommandLine line = read(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(line.request, c.request) << what;
+    EXPECT_EQ(line.fullscreen, c.fullscreen) << what;
+    EXPECT_EQ(line.sound, c.sound) << what;
+    EXPECT_EQ(line.complaint, c.complaint) << what;
+  }
+  EXPECT_EQ(readCommandLine(0, nullptr).request, kRunTheGame);
+}
+
+TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
   const std::string help = helpText({"/opt/game/share/maruk", "/src/assets"});
-  EXPECT_EQ(help.rfind("Usage: maruk", 0), 0u);
+  EXPECT_EQ(help.rfind(usageText(), 0), 0u);
+  for (const char* option :
+       {"-f, --fullscreen", "-w, --window", "--nosound", "-h, --help", "--version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  // Every word of the usage line is an option the reader takes.
+  std::string usage = usageText();
+  for (char& c : usage) {
+    if (c == '[' || c == ']' || c == '|' || c == '\n') c = ' ';
+  }
+  size_t options = 0;
+  for (size_t at = usage.find(" -"); at != std::string::npos; at = usage.find(" -", at + 1)) {
+    const std::string word = usage.substr(at + 1, usage.find(' ', at + 1) - at - 1);
+    EXPECT_NE(read({word.c_str()}).request, kBadCommandLine) << word;
+    ++options;
+  }
+  EXPECT_EQ(options, 6u);  // -f -w --nosound -h --help --version
   EXPECT_NE(help.find("/opt/game/share/maruk"), std::string::npos);
   EXPECT_NE(help.find("/src/assets"), std::string::npos);
   EXPECT_EQ(help.back(), '\n');
+  EXPECT_EQ(usageText().back(), '\n');
   EXPECT_EQ(versionText("1.2.3"), "Maruk Alpha 1.2.3\n");
 }
 

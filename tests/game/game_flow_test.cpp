@@ -12,6 +12,7 @@
 #include "objects/option_formation.h"
 #include "objects/player.h"
 #include "platform/script/script.h"
+#include "platform/script/script_audio.h"
 #include "runtime/key_edges.h"
 #include "support/temp_dir.h"
 
@@ -441,6 +442,61 @@ TEST(RunLoop, AltF4Quits) {
   runGame();
   EXPECT_EQ(scriptWindowOpenCount(), 1);
   EXPECT_FALSE(scriptWindowOpen());
+}
+
+// The command line's choices, as main hands them to the game: each cycle's window fullscreen (a
+// restart included), and with the sound off no device is asked for, so a missing one is never
+// reported and never waited on.
+TEST(RunLoop, TheCommandLinesChoicesHoldForEveryCycle) {
+  struct Case {
+    int32_t fullscreen, sound;
+    bool deviceFails;
+    int64_t deviceOpens, startFailures;
+  };
+  for (const Case c : {Case{-1, 0, true, 0, 0}, Case{0, -1, true, 0, 2}, Case{-1, -1, false, 2, 0},
+                       Case{0, 0, false, 0, 0}}) {
+    scriptReset();
+    TempDir dir;
+    writeLevel(dir);
+    if (c.deviceFails) scriptAudioFailOpens("no sound device here");
+    game.startFullscreen = c.fullscreen;
+    game.soundWanted = c.sound;
+    std::vector<bool> fullscreenSeen;
+    scriptOnPresent([&](int64_t frame) {
+      if (frame == 3 || frame == 9) {
+        fullscreenSeen.push_back(scriptWindowFullscreen());
+        EXPECT_EQ(scriptWindowWidth(), 352);  // the window's picture, shown over the display
+        EXPECT_EQ(scriptWindowHeight(), 480);
+      }
+      if (frame == 5) {
+        scriptSetKey(kCtrl, true);
+        scriptSetKey(kF4, true);
+      }
+      if (frame == 11) scriptRequestClose();
+    });
+    scriptOnKeyPoll([&](int32_t) {
+      if (!scriptWindowOpen()) scriptReleaseAllKeys();
+    });
+    runGame();
+    game.startFullscreen = 0;
+    game.soundWanted = -1;
+    EXPECT_EQ(scriptWindowOpenCount(), 2);
+    EXPECT_EQ(fullscreenSeen, std::vector<bool>(2, c.fullscreen != 0)) << c.fullscreen;
+    EXPECT_EQ(scriptAudioOpenCount(), c.deviceOpens) << c.sound;
+    const std::vector<std::string>& lines = scriptLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "error: fbs_Init() !"), c.startFailures)
+        << c.sound;
+    // Silent, the level's missing sounds are never looked for: nothing to report, no wait.
+    if (c.sound == 0) {
+      EXPECT_EQ(scriptWaitKeyCount(), 0);
+      for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("sound"), std::string::npos) << line;
+        EXPECT_EQ(line.find("music"), std::string::npos) << line;
+      }
+    } else {
+      EXPECT_GT(scriptWaitKeyCount(), 0);
+    }
+  }
 }
 
 TEST(FrameClock, DeltaIsTheTimeBetweenFramesCappedAtATenth) {

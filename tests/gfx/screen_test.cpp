@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "base/version.h"
+#include "base/bmp_writer.h"
 #include "platform/script/script.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -61,6 +63,38 @@ TEST(Screen, OpensTheWindowLayersAndStore) {
   EXPECT_EQ(screen.imageCount, 0);
   ASSERT_EQ(screen.images.size(), 16u);
   for (const CImageEntry& e : screen.images) EXPECT_EQ(e.sheet, nullptr);
+}
+
+// A ship sheet of two cells, each pixel its own colour, magenta where the ship is not.
+uint32_t shipSheetColour(int32_t x, int32_t y) {
+  return (x + y) % 5 == 0 ? kMagenta : static_cast<uint32_t>(x << 16 | y << 8 | 0x40);
+}
+
+TEST(Screen, TheWindowsIconIsTheShipsFirstFrame) {
+  TempDir dir;
+  const std::vector<unsigned char> bmp = makeBmp(64, 32, 24, shipSheetColour);
+  dir.write(kShipIconSheet, std::string(bmp.begin(), bmp.end()));
+  OpenScreen s(2, 0);
+  int32_t width = 0;
+  const std::vector<uint32_t>& icon = scriptWindowIcon(&width);
+  ASSERT_EQ(width, 32);
+  ASSERT_EQ(icon.size(), 32u * 32u);
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 32; ++x) {
+      if ((icon[static_cast<size_t>(y) * 32 + x] & 0xFFFFFF) != shipSheetColour(x, y)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(Screen, WithoutTheShipsSheetTheWindowHasNoIcon) {
+  TempDir dir;
+  OpenScreen s(2, 0);
+  int32_t width = -1;
+  EXPECT_TRUE(scriptWindowIcon(&width).empty());
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(scriptWindowTitle(), std::string("Maruk Alpha V") + MARUK_VERSION);
 }
 
 TEST(Screen, CloseReleasesEverything) {

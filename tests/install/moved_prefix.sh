@@ -21,10 +21,10 @@ cd "$E2E_TMP/elsewhere" || e2e_die "no folder to start from"
 
 # --- the tree -------------------------------------------------------------------------------
 ICON_SIZES=(32 64 128 256)
-EXPECTED=(bin/maruk bin/maruk-check bin/maruk-paths
-  share/maruk/test_map_save_iter3_1.txt share/maruk/Graphics/menu_iter2.bmp
-  share/maruk/Sound/track04_iter3.mp3 share/maruk/Data/prototypes_enemy.txt
-  share/maruk/Path/loop_l.path
+EXPECTED=(games/maruk games/maruk-check games/maruk-paths
+  share/games/maruk/test_map_save_iter3_1.txt share/games/maruk/Graphics/menu_iter2.bmp
+  share/games/maruk/Sound/track04_iter3.mp3 share/games/maruk/Data/prototypes_enemy.txt
+  share/games/maruk/Path/loop_l.path
   "share/applications/$ID.desktop" "share/metainfo/$ID.metainfo.xml"
   share/man/man6/maruk.6 share/man/man1/maruk-check.1 share/man/man1/maruk-paths.1
   share/doc/maruk/copyright)
@@ -36,10 +36,10 @@ everything_installed() {
     [ -f "$P/$file" ] || { echo "  missing: $file"; missing=1; }
   done
   for file in maruk maruk-check maruk-paths; do
-    [ -x "$P/bin/$file" ] || { echo "  not executable: bin/$file"; missing=1; }
+    [ -x "$P/games/$file" ] || { echo "  not executable: games/$file"; missing=1; }
   done
   # The content is the whole of assets/, nothing more and nothing less.
-  diff -r "$MARUK_SOURCE/assets" "$P/share/maruk" >/dev/null || { echo "  content differs"; missing=1; }
+  diff -r "$MARUK_SOURCE/assets" "$P/share/games/maruk" >/dev/null || { echo "  content differs"; missing=1; }
   return $missing
 }
 e2e_check "binaries, content, desktop entry, icons, metainfo, man pages and licence installed" \
@@ -69,7 +69,7 @@ icons_are_the_ship() {
     got=$(identify -format '%w %h %[channels]' "$P/share/icons/hicolor/${size}x$size/apps/maruk.png")
     [ "$got" = "$size $size srgba" ] || { echo "  ${size}: $got"; status=1; continue; }
     ref=$E2E_TMP/ship-$size.png
-    convert "$P/share/maruk/Graphics/player_iter0.bmp" -crop 32x32+0+0 +repage \
+    convert "$P/share/games/maruk/Graphics/player_iter0.bmp" -crop 32x32+0+0 +repage \
       -scale "$((size * 100 / 32))%" -transparent magenta "$ref"
     compare -metric AE "$ref" "$P/share/icons/hicolor/${size}x$size/apps/maruk.png" null: \
       2>"$E2E_TMP/icon.cmp" || { echo "  ${size}: $(cat "$E2E_TMP/icon.cmp") pixels differ"; status=1; }
@@ -81,26 +81,26 @@ e2e_check "the icons are the ship's sprite at 32, 64, 128 and 256 pixels" icons_
 # --- --help and --version --------------------------------------------------------------------
 answers_help_and_version() {
   local version help
-  version=$("$P/bin/maruk" --version) || return 1
+  version=$("$P/games/maruk" --version) || return 1
   [ "$version" = "Maruk Alpha ${MARUK_VERSION:?}" ] || { echo "  --version: $version"; return 1; }
-  help=$("$P/bin/maruk" --help ignored) || return 1
-  grep -q '^Usage: maruk' <<<"$help" && grep -qF "$P/share/maruk" <<<"$help" ||
+  help=$("$P/games/maruk" --help ignored) || return 1
+  grep -q '^Usage: maruk' <<<"$help" && grep -qF "$P/share/games/maruk" <<<"$help" ||
     { echo "  --help: $help"; return 1; }
 }
 e2e_check "--help (naming the moved data folder) and --version exit 0" answers_help_and_version
 
 # --- the menu from the installed content -----------------------------------------------------
 # The installed menu sheet upside down: a title the source's assets/ cannot draw.
-convert "$P/share/maruk/Graphics/menu_iter2.bmp" -flip -type truecolor \
-  "BMP3:$E2E_TMP/flipped.bmp" && cp "$E2E_TMP/flipped.bmp" "$P/share/maruk/Graphics/menu_iter2.bmp" ||
+convert "$P/share/games/maruk/Graphics/menu_iter2.bmp" -flip -type truecolor \
+  "BMP3:$E2E_TMP/flipped.bmp" && cp "$E2E_TMP/flipped.bmp" "$P/share/games/maruk/Graphics/menu_iter2.bmp" ||
   e2e_die "cannot change the installed menu sheet"
-convert "$P/share/maruk/Graphics/menu_iter2.bmp" -crop 128x32+0+0 +repage -scale 200% \
+convert "$P/share/games/maruk/Graphics/menu_iter2.bmp" -crop 128x32+0+0 +repage -scale 200% \
   "$E2E_TMP/title.ppm"
 convert "$MARUK_SOURCE/assets/Graphics/menu_iter2.bmp" -crop 128x32+0+0 +repage -scale 200% \
   "$E2E_TMP/source-title.ppm"
 
 e2e_xvfb
-SDL_AUDIODRIVER=dummy e2e_launch "$P/bin/maruk"
+SDL_AUDIODRIVER=dummy e2e_launch "$P/games/maruk"
 e2e_find_window 20 || e2e_die "the installed game opened no window"
 
 title_differs() {  # SHOT REF: how many of the title's pixels differ on screen
@@ -155,13 +155,13 @@ one_line_and_failure() {  # REGEX
 mkdir -m 700 "$E2E_TMP/runtime"
 no_display() {
   run_briefly env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-    SDL_AUDIODRIVER=dummy "$P/bin/maruk"
+    SDL_AUDIODRIVER=dummy "$P/games/maruk"
   one_line_and_failure '^maruk: no display'
 }
 e2e_check "no display: one line and a failed status" no_display
 
 headless_when_asked() {
-  env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$P/bin/maruk" \
+  env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$P/games/maruk" \
     >"$E2E_TMP/asked.out" 2>"$E2E_TMP/asked.err" &
   local pid=$!
   e2e_track "$pid"
@@ -171,10 +171,10 @@ headless_when_asked() {
 }
 e2e_check "the offscreen driver runs the game when asked for by name" headless_when_asked
 
-rm -rf "$P/share/maruk"
+rm -rf "$P/share/games/maruk"
 no_content() {
-  run_briefly "$P/bin/maruk"
-  one_line_and_failure "^maruk: no game content .* in $E2E_TMP/elsewhere or $P/share/maruk\$"
+  run_briefly "$P/games/maruk"
+  one_line_and_failure "^maruk: no game content .* in $E2E_TMP/elsewhere or $P/share/games/maruk\$"
 }
 e2e_check "no content anywhere: one line naming where it looked, a failed status" no_content
 

@@ -182,6 +182,25 @@ void checkReadRow(FileContext& context, const ReadRow& row) {
   }
 }
 
+// How many fields the row would have if each run of spaces in it were one TAB: an editor that
+// turns TABs into spaces leaves a row of one field that reads right to the eye.
+size_t fieldsIfSpacesWereTabs(const CFieldList& fields) {
+  size_t count = 0;
+  bool any = false;
+  for (const std::string& item : fields.items) {
+    size_t words = 0;
+    for (size_t i = 0; i < item.size(); ++i) {
+      if (item[i] == ' ') {
+        any = true;
+      } else if (i == 0 || item[i - 1] == ' ') {
+        ++words;
+      }
+    }
+    count += words > 0 ? words : 1;
+  }
+  return any ? count : 0;
+}
+
 void seen(void* user, int32_t line, CRowOutcome outcome, const CFieldList& fields,
           const void* record) {
   auto& context = *static_cast<FileContext*>(user);
@@ -205,6 +224,8 @@ void seen(void* user, int32_t line, CRowOutcome outcome, const CFieldList& field
       if (fields.count == static_cast<int32_t>(context.header.size()) + 1 &&
           fields.items.back().empty()) {
         message += " (it ends in a TAB)";
+      } else if (fieldsIfSpacesWereTabs(fields) == context.header.size()) {
+        message += " (fields are separated by TABs, and this row has spaces where TABs belong)";
       }
       reportError(report, context.file, line, message);
       break;
@@ -365,12 +386,13 @@ void checkNamesTheGameUses(CCheck& check, bool weaponsRead, bool enemiesRead) {
 
 }  // namespace
 
-std::string numberMisread(const std::string& text) {
+std::string numberMisread(const std::string& text, const std::string& written) {
   if (blank(text)) return std::string();
   const size_t length = numberLength(text);
   if (length == 0) return "is no number: it reads as 0";
   if (blank(text.substr(length))) return std::string();
-  return "reads as " + number(textToNumber(text)) + ": " + quoted(text.substr(length)) +
+  const std::string& shown = written.size() == text.size() ? written : text;
+  return "reads as " + number(textToNumber(text)) + ": " + quoted(shown.substr(length)) +
          " is ignored";
 }
 

@@ -9,4 +9,6 @@ void checkDataFiles(CCheck& check);
 
 // What a number cell of any file reads as, when that is not what it says: "12px" reads as 12,
 // "fast" as 0. Empty when the text is a plain number (spaces around it allowed) or empty.
-std::string numberMisread(const std::string& text);
+// `written` is the text as the file has it, when the reader changed its case: the part ignored
+// is quoted from it.
+std::string numberMisread(const std::string& text, const std::string& written = std::string());

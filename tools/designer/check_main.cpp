@@ -1,12 +1,16 @@
 // maruk-check [FOLDER]: reads a game folder as the game reads it and reports, as file:line:
 // error or warning, everything the game would drop, ignore or fail to find. Exit status 0 when
-// there is no error (warnings allowed), 1 with errors, 2 when the folder cannot be entered.
+// there is no error (warnings allowed), 1 with errors, 2 when the folder cannot be entered or
+// holds no part of a game.
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "checker.h"
 
@@ -20,6 +24,53 @@ void usage(std::FILE* to) {
       "ignore or fail to find. Exit status: 0 no errors, 1 errors (with --strict, warnings\n"
       "count as errors), 2 bad arguments.\n",
       to);
+}
+
+// A folder with none of the game's parts is a wrong folder, not a game with every file missing.
+bool holdsAnyOfAGame() {
+  std::error_code error;
+  for (const char* folder : {"Data", "Graphics", "Path", "Sound"}) {
+    if (std::filesystem::is_directory(folder, error)) return true;
+  }
+  return std::filesystem::is_regular_file("test_map_save_iter3_1.txt", error);
+}
+
+// The game's loaders write their reasons to standard error each time a file fails, and the
+// check loads a file once for every row that names it (and once more in the trial run): the
+// lines are held back and written once each, in the order first seen.
+struct HeldErrors {
+  std::FILE* held = std::tmpfile();
+  int saved = -1;
+};
+
+void holdErrors(HeldErrors& h) {
+  if (!h.held) return;
+  std::fflush(stderr);
+  h.saved = dup(2);
+  if (h.saved < 0 || dup2(fileno(h.held), 2) < 0) h.saved = -1;
+}
+
+void releaseErrors(HeldErrors& h) {
+  if (h.saved < 0) {
+    if (h.held) std::fclose(h.held);
+    return;
+  }
+  std::fflush(stderr);
+  dup2(h.saved, 2);
+  close(h.saved);
+  std::rewind(h.held);
+  std::set<std::string> written;
+  std::string line;
+  for (int c = std::fgetc(h.held); c != EOF; c = std::fgetc(h.held)) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    if (written.insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
+    line.clear();
+  }
+  if (!line.empty() && written.insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
+  std::fclose(h.held);
 }
 
 }  // namespace
@@ -46,8 +97,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (!holdsAnyOfAGame()) {
+    std::fprintf(stderr,
+                 "maruk-check: %s holds no game: none of Data/, Graphics/, Path/, Sound/ and "
+                 "test_map_save_iter3_1.txt\n",
+                 folder ? folder : "the working folder");
+    return 2;
+  }
+
   CCheck check;
+  HeldErrors errors;
+  holdErrors(errors);
   checkGameFolder(check);
+  releaseErrors(errors);
   for (const CFinding& finding : sortedFindings(check.report)) {
     std::printf("%s\n", formatFinding(finding).c_str());
   }

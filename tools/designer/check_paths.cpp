@@ -77,8 +77,24 @@ void checkIgnoredLine(CReport& report, const std::string& file, int32_t line,
   }
 }
 
+// An attribute's value and uncut value as the file has them: the reader lower-cases both, and a
+// message quoting "14o" for a written 14O sends the designer looking for a letter that is not
+// there. The case is all that differs, so the lengths are the reader's.
+CPathLine asWritten(const std::string& text, const CPathLine& read) {
+  CPathLine written = read;
+  const size_t equals = text.find('=', 1);
+  if (equals == std::string::npos) return written;
+  size_t from = equals + 1, to = text.size();
+  while (from < to && text[from] == ' ') ++from;
+  while (to > from && text[to - 1] == ' ') --to;
+  if (to - from != read.uncut.size()) return written;
+  written.uncut = text.substr(from, to - from);
+  written.value = written.uncut.substr(0, read.value.size());
+  return written;
+}
+
 void checkAttribute(CReport& report, const std::string& file, int32_t line, const CPathLine& read,
-                    NodeLines& node) {
+                    const CPathLine& written, NodeLines& node) {
   const CPathKey* key = findPathKey(read.key);
   if (!key) {
     reportWarning(report, file, line,
@@ -102,22 +118,22 @@ void checkAttribute(CReport& report, const std::string& file, int32_t line, cons
     if (!sameNode(asRead, asMeant)) {
       reportError(report, file, line,
                   "the space before \"//\" stays in the value: " + read.key + " " +
-                      quoted(read.value) + " is not " + quoted(value) +
+                      quoted(written.value) + " is not " + quoted(trimmed(written.value)) +
                       (key->kind == kPathFlagKey ? ", so the node does not " + read.key : ""));
       return;
     }
   }
   if (key->kind == kPathFlagKey) {
     if (read.value != "true" && read.value != "false") {
-      reportWarning(
-          report, file, line,
-          read.key + " " + quoted(read.value) + " is not \"true\": the node does not " + read.key);
+      reportWarning(report, file, line,
+                    read.key + " " + quoted(written.value) +
+                        " is not \"true\": the node does not " + read.key);
     }
     return;
   }
-  const std::string misread = numberMisread(read.value);
+  const std::string misread = numberMisread(read.value, written.value);
   if (!misread.empty()) {
-    reportWarning(report, file, line, read.key + " " + quoted(read.value) + " " + misread);
+    reportWarning(report, file, line, read.key + " " + quoted(written.value) + " " + misread);
   }
 }
 
@@ -260,7 +276,7 @@ void checkPathFile(CCheck& check, const std::string& file) {
       reportWarning(report, file, line,
                     "attribute before the first node line: the reader ignores it");
     } else {
-      checkAttribute(report, file, line, read, lines.back());
+      checkAttribute(report, file, line, read, asWritten(text[i], read), lines.back());
     }
   }
 

@@ -58,6 +58,8 @@ int32_t scriptWindowWidth();
 int32_t scriptWindowHeight();
 bool scriptWindowFullscreen();
 const std::string& scriptWindowTitle();
+// The pixels platSetWindowIcon last gave an open window, and their width (empty, 0: none).
+const std::vector<uint32_t>& scriptWindowIcon(int32_t* width);
 // The window's pixels as last shown (null without a window).
 const PlatImage* scriptWindow();
 uint32_t scriptWindowPixel(int32_t x, int32_t y);

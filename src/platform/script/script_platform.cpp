@@ -25,6 +25,8 @@ struct ScriptState {
   int64_t windowOpens = 0;
   bool fullscreen = false;
   std::string title;
+  std::vector<uint32_t> icon;  // as handed over, row after row
+  int32_t iconWidth = 0;
   bool cursorVisible = true;
   int32_t pictureCell = 1;
   bool displayMemory = false;
@@ -157,6 +159,19 @@ void platCloseWindow() {
 
 void platSetWindowTitle(const char* title) {
   state().title = title ? title : "";
+}
+void platSetFullscreen(int32_t on) {
+  if (state().window) state().fullscreen = on != 0;
+}
+void platSetWindowIcon(const PlatImage* icon) {
+  ScriptState& s = state();
+  if (!s.window || !icon || !icon->pixels) return;
+  s.icon.assign(icon->pixels, icon->pixels + static_cast<size_t>(icon->width) * icon->height);
+  s.iconWidth = icon->width;
+}
+const std::vector<uint32_t>& scriptWindowIcon(int32_t* width) {
+  if (width) *width = state().iconWidth;
+  return state().icon;
 }
 void platSetPictureCell(int32_t pixels) {
   state().pictureCell = pixels;

@@ -103,6 +103,16 @@ struct Input {
   // How many of the SDL keys mapped to each scan code are down (both Ctrls share 29).
   std::array<uint8_t, kScanCodes> held{};
   std::array<bool, SDL_NUM_SCANCODES> sdlDown{};
+  // Keys are read as state, once a frame, but a tap (xdotool, a quick finger) can be pressed and
+  // released between two reads. A press no read has seen yet is `unread`; released so, it is
+  // `tapped` and reads as held until the pump after a read saw it, so it counts once.
+  std::array<bool, kScanCodes> unread{};
+  std::array<bool, kScanCodes> tapped{};
+  std::array<bool, kScanCodes> tapSeen{};
+  // The same for the mouse buttons, as masks of platMouseState's bits.
+  int32_t buttonsUnread = 0;
+  int32_t buttonsTapped = 0;
+  int32_t buttonsTapSeen = 0;
   bool closeRequested = false;
   uint64_t presses = 0;  // key and pad button presses, for the wait
   uint64_t lastPump = 0;
@@ -123,13 +133,52 @@ void keyEvent(const SDL_KeyboardEvent& key, bool down) {
     if (key.repeat || in.sdlDown[s]) return;
     in.sdlDown[s] = true;
     ++in.presses;
-    if (const uint8_t code = kSetOne[s]) ++in.held[code];
+    if (const uint8_t code = kSetOne[s]) {
+      ++in.held[code];
+      in.unread[code] = true;
+    }
     if (s == SDL_SCANCODE_F11) sdlplat::toggleFullscreen();
   } else {
     if (!in.sdlDown[s]) return;
     in.sdlDown[s] = false;
-    if (const uint8_t code = kSetOne[s]; code && in.held[code]) --in.held[code];
+    if (const uint8_t code = kSetOne[s]; code && in.held[code]) {
+      --in.held[code];
+      if (!in.held[code] && in.unread[code]) in.tapped[code] = true;
+    }
   }
+}
+
+int32_t buttonBit(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void buttonEvent(const SDL_MouseButtonEvent& button, bool down) {
+  Input& in = input();
+  const int32_t bit = buttonBit(button.button);
+  if (down) {
+    in.buttonsUnread |= bit;
+  } else if (in.buttonsUnread & bit) {
+    in.buttonsTapped |= bit;
+  }
+}
+
+// The taps the last reads saw have counted.
+void forgetSeenTaps() {
+  Input& in = input();
+  for (int i = 0; i < kScanCodes; ++i) {
+    if (in.tapSeen[i]) in.tapped[i] = in.tapSeen[i] = false;
+  }
+  in.buttonsTapped &= ~in.buttonsTapSeen;
+  in.buttonsTapSeen = 0;
 }
 
 void padAdded(int deviceIndex) {
@@ -162,6 +211,10 @@ void handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       keyEvent(e.key, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      buttonEvent(e.button, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.closeRequested = true;
@@ -237,6 +290,7 @@ void sdlplat::pumpEvents() {
   if (!video().on) return;
   input().lastPump = SDL_GetPerformanceCounter();
   updatePads();
+  forgetSeenTaps();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
   Input& in = input();
@@ -282,18 +336,26 @@ int32_t platKeyState(int32_t scanCode) {
   pumpIfStale();
   if (in.closeRequested && (scanCode == kScanAlt || scanCode == kScanF4)) return -1;
   if (scanCode <= 0 || scanCode >= kScanCodes) return 0;
+  in.unread[scanCode] = false;
+  if (in.tapped[scanCode]) {
+    in.tapSeen[scanCode] = true;
+    return -1;
+  }
   return in.held[scanCode] || padHolds(scanCode) ? -1 : 0;
 }
 
 void platMouseState(int32_t* x, int32_t* y, int32_t* buttons) {
   Video& v = video();
+  Input& in = input();
   pumpIfStale();
   int32_t mx = -1, my = -1, mask = 0;
   if (v.window) {
     int wx = 0, wy = 0;
     const Uint32 state = SDL_GetMouseState(&wx, &wy);
     mask = (state & SDL_BUTTON_LMASK ? 1 : 0) | (state & SDL_BUTTON_RMASK ? 2 : 0) |
-           (state & SDL_BUTTON_MMASK ? 4 : 0);
+           (state & SDL_BUTTON_MMASK ? 4 : 0) | in.buttonsTapped;
+    in.buttonsTapSeen |= in.buttonsTapped;
+    in.buttonsUnread = 0;
     if (SDL_GetMouseFocus() == v.window && v.frame) {
       // Window pixels back to picture pixels, as the picture was enlarged; the black borders
       // are outside the picture.

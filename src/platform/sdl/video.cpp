@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/colours.h"
+#include "gfx/console_rows.h"
 #include "platform/sdl/state.h"
 
 namespace sdlplat {
@@ -309,6 +310,23 @@ void platSetWindowTitle(const char* title) {
   if (video().window) SDL_SetWindowTitle(video().window, w.title.c_str());
 }
 
+void platSetFullscreen(int32_t on) {
+  setDesktopFullscreen(on != 0);
+}
+
+void platSetWindowIcon(const PlatImage* icon) {
+  Video& v = video();
+  if (!v.window || !icon || !icon->pixels || icon->width <= 0 || icon->height <= 0) return;
+  std::vector<uint32_t> argb(icon->pixels,
+                             icon->pixels + static_cast<size_t>(icon->width) * icon->height);
+  for (uint32_t& p : argb) p = isMagenta(p) ? 0 : p | 0xFF000000u;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      argb.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(v.window, surface);  // copied into the window's property at once
+  SDL_FreeSurface(surface);
+}
+
 void platSetPictureCell(int32_t pixels) {
   Video& v = video();
   const int32_t cell =
@@ -341,12 +359,11 @@ void platPrintLine(const char* text) {
   std::fprintf(stderr, "%s\n", line.c_str());
   PlatImage* f = picture();
   if (!f) return;
-  // Like a console: one row of 8 pixels per line, wrapped at the window's edge, scrolling up
-  // when the bottom is reached.
+  // Like a console: one row of 8 pixels per line, broken at spaces to fit the window, scrolling
+  // up when the bottom is reached.
   const int32_t rows = f->height / 8, columns = f->width / 8;
   if (rows <= 0 || columns <= 0) return;
-  size_t start = 0;
-  do {
+  for (const std::string& row : consoleRows(line, columns)) {
     if (w.consoleRow >= rows) {
       const size_t rowPixels = static_cast<size_t>(f->width) * 8;
       const size_t total = static_cast<size_t>(f->width) * f->height;
@@ -355,10 +372,9 @@ void platPrintLine(const char* text) {
     }
     const int32_t y = w.consoleRow * 8;
     platFillBox(f, 0, y, f->width - 1, y + 7, kBlack);
-    platDrawText(f, 0, y, line.substr(start, static_cast<size_t>(columns)).c_str());
+    platDrawText(f, 0, y, row.c_str());
     ++w.consoleRow;
-    start += static_cast<size_t>(columns);
-  } while (start < line.size());
+  }
   present();
   pumpEvents();
 }
