@@ -1,5 +1,7 @@
 #include "game/run_loop.h"
 
+#include <cstdio>
+#include <new>
 #include <vector>
 
 #include "base/scan_codes.h"
@@ -38,16 +40,24 @@ void forgetObjects(CGame& g) {
 
 }  // namespace
 
-void runGame() {
-  game.restartRequested = -1;
-  while (game.restartRequested != 0) {
-    // A held Ctrl+F4 must restart only once.
-    while (held(kScanCtrl) && held(kScanF4)) {
+int32_t runGame() {
+  // Loads and the things the game can do without fail on their own; what is left is the game
+  // itself, which cannot go on without the memory it asked for.
+  try {
+    game.restartRequested = -1;
+    while (game.restartRequested != 0) {
+      // A held Ctrl+F4 must restart only once.
+      while (held(kScanCtrl) && held(kScanF4)) {
+      }
+      beginCycle(game);
+      while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
+      releaseGame(game);
     }
-    beginCycle(game);
-    while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
-    releaseGame(game);
+  } catch (const std::bad_alloc&) {
+    std::fputs("maruk: out of memory\n", stderr);
+    return 0;
   }
+  return -1;
 }
 
 void beginCycle(CGame& g) {
