@@ -41,8 +41,8 @@ void forgetObjects(CGame& g) {
 }  // namespace
 
 int32_t runGame() {
-  // Loads and the things the game can do without fail on their own; what is left is the game
-  // itself, which cannot go on without the memory it asked for.
+  // The loaders and what the game can go without (a burst, the particle canvas, the quit watch)
+  // deal with short memory themselves; anywhere else the game cannot go on.
   try {
     game.restartRequested = -1;
     while (game.restartRequested != 0) {

@@ -59,7 +59,7 @@ std::string mapSetting(const std::vector<CMapSetting>& settings, const std::stri
 
 namespace {
 
-// A failed load is said in one line, as a sheet's is: play without a map is no level.
+// One line for a failed load, as for a sheet: otherwise play just goes on without terrain.
 int32_t refuse(const std::string& fileName, const std::string& why) {
   platPrintLine((escapedText(fileName) + ": " + why).c_str());
   return 0;
