@@ -175,7 +175,7 @@ void createCanvases(CParticleSystem& system) {
     system.canvas = nullptr;
   }
   system.dirtyTop = system.dirtyBottom = 0;
-  // The game goes on without explosions: no canvas, no burst.
+  // The game goes on without explosions.
   if (!system.canvas) {
     std::vector<uint32_t>().swap(system.heat);
     for (auto* rows :
@@ -209,8 +209,6 @@ void burst(CParticleSystem& system, int32_t x, int32_t y, float size, float drif
   const double count = std::floor(50.0 * size) + 200.0;
   if (!(count >= 0.0 && count <= kMaxBurstParticles)) return;
   const auto n = static_cast<int32_t>(count);
-  // Without a canvas no step would ever finish the burst.
-  if (!system.canvas) return;
 
   CParticleBurst* slot = nullptr;
   for (int32_t i = 0; i < system.burstCount; ++i) {
@@ -234,7 +232,9 @@ void burst(CParticleSystem& system, int32_t x, int32_t y, float size, float drif
   }
   slot->drift = drift;
   slot->particleCount = n;
-  slot->finished = 0;
+  // Without a canvas (its memory could not be had) no step would ever finish the burst: it is
+  // finished at once, so the next one takes its slot again.
+  slot->finished = system.canvas ? 0 : 1;
   slot->liveEnd = -1;
 
   float maxSpeed = static_cast<float>(platRandom() * size * 150.0);

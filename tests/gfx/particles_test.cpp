@@ -316,13 +316,15 @@ TEST(Particles, ACanvasThatFindsNoMemoryLeavesNoExplosions) {
         const bool said = scriptLines() ==
                           std::vector<std::string>{"no explosions: out of memory for their canvas"};
         const bool none = system.canvas == nullptr && system.heat.empty();
-        burst(system, 100, 100, 2.0f, 0.0f);
+        // Bursts that no step could finish take the same slot, none of them live.
+        for (int i = 0; i < 3; ++i) burst(system, 100, 100, 2.0f, 0.0f);
+        const bool bounded = system.burstCount <= 1 && noneLive(system);
         stepParticles(system, 0.01);
         PlatImage* target = platCreateImage(64, 64, 0);
         drawParticles(system, target);
         platDestroyImage(target);
         releaseParticles(system);
-        std::_Exit(said && none && system.burstCount == 0 ? 0 : 1);
+        std::_Exit(said && none && bounded ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
