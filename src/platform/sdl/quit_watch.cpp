@@ -45,8 +45,8 @@ void watch() {
 void quitWatchStart() {
   if (wakePipe[0] != -1) return;
   if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  // The thread first: without it the signals are left to SDL's handlers, which end the game by
-  // its own quit path.
+  // The thread first. Without it the signals end the process at once, as they would any
+  // program: SDL's handlers only queue an event, which nobody reads during a load or a wait.
   try {
     std::thread(watch).detach();
   } catch (const std::exception& error) {  // no thread to be had, or no memory for its start
@@ -54,6 +54,8 @@ void quitWatchStart() {
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);
     wakePipe[0] = wakePipe[1] = -1;
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     return;
   }
   struct sigaction action {};

@@ -24,10 +24,12 @@ TEST(QuitWatch, ASignalEndsTheProcessWithStatus0) {
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Sanitizers reserve far more address space up front, so this test runs in the plain builds.
-// No room for the watch's thread: a line says so, and the signals keep the handling they had.
-TEST(QuitWatch, WithoutItsThreadSaysSoAndLeavesTheSignalsAlone) {
+// No room for the watch's thread: a line says so, and a signal ends the process at once, even
+// where some other handler (SDL's) had been set.
+TEST(QuitWatch, WithoutItsThreadSaysSoAndSignalsEndTheProcess) {
   EXPECT_EXIT(
       {
+        std::signal(SIGTERM, [](int) {});
         limitAddressSpace(1 << 20);
         quitWatchStart();
         std::raise(SIGTERM);
