@@ -20,6 +20,8 @@ if [ -f fuzz/CMakeLists.txt ]; then
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The one leak of a library under SDL_Init, so that a leak the game makes still fails a run.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'e2e|fuzz|bench'
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   if (!platInit(argc, argv)) return 1;
   game.startFullscreen = line.fullscreen;
   game.soundWanted = line.sound;
-  runGame();
+  const int32_t ran = runGame();
   platExit();
-  return 0;
+  return ran ? 0 : 1;
 }

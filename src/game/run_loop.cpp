@@ -1,5 +1,7 @@
 #include "game/run_loop.h"
 
+#include <cstdio>
+#include <new>
 #include <vector>
 
 #include "base/playfield_size.h"
@@ -39,16 +41,24 @@ void forgetObjects(CGame& g) {
 
 }  // namespace
 
-void runGame() {
-  game.restartRequested = -1;
-  while (game.restartRequested != 0) {
-    // A held Ctrl+F4 must restart only once.
-    while (held(kScanCtrl) && held(kScanF4)) {
+int32_t runGame() {
+  // The loaders and what the game can go without (a burst, the particle canvas, the quit watch)
+  // deal with short memory themselves; anywhere else the game cannot go on.
+  try {
+    game.restartRequested = -1;
+    while (game.restartRequested != 0) {
+      // A held Ctrl+F4 must restart only once.
+      while (held(kScanCtrl) && held(kScanF4)) {
+      }
+      beginCycle(game);
+      while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
+      releaseGame(game);
     }
-    beginCycle(game);
-    while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
-    releaseGame(game);
+  } catch (const std::bad_alloc&) {
+    std::fputs("maruk: out of memory\n", stderr);
+    return 0;
   }
+  return -1;
 }
 
 void beginCycle(CGame& g) {

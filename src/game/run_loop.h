@@ -10,8 +10,9 @@
 
 struct CGame;
 
-// Called once by the entry point, after platInit. Returns when the user quits.
-void runGame();
+// Called once by the entry point, after platInit. -1 when the user quits; 0 when memory ran out
+// where the game cannot go on without it, after one line on standard error saying so.
+int32_t runGame();
 // The start of a cycle: the game built, the menu sheet loaded, the menu over the demo.
 void beginCycle(CGame& game);
 // One frame: both machines, the presentation, the quit and restart keys, the 12 ms sleep.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <numbers>
 
 #include "base/loop_clones.h"
@@ -118,14 +119,28 @@ void colourCanvas(CParticleSystem& system, int32_t lowRow, int32_t highRow) {
 void createCanvases(CParticleSystem& system) {
   platDestroyImage(system.canvas);
   system.canvas = platCreateImage(system.canvasWidth, system.canvasHeight, kCanvasClear);
-  const int64_t cells = system.canvas ? int64_t{system.canvasWidth} * system.canvasHeight : 0;
-  const auto rows = static_cast<size_t>(system.canvas ? system.canvasHeight : 0);
-  system.heat.assign(static_cast<size_t>(cells), 0);
-  system.dirtyLeft.assign(rows, 0);
-  system.dirtyRight.assign(rows, 0);
-  system.centreLeft.assign(rows, INT32_MAX);
-  system.centreRight.assign(rows, INT32_MIN);
+  try {
+    const int64_t cells = system.canvas ? int64_t{system.canvasWidth} * system.canvasHeight : 0;
+    const auto rows = static_cast<size_t>(system.canvas ? system.canvasHeight : 0);
+    system.heat.assign(static_cast<size_t>(cells), 0);
+    system.dirtyLeft.assign(rows, 0);
+    system.dirtyRight.assign(rows, 0);
+    system.centreLeft.assign(rows, INT32_MAX);
+    system.centreRight.assign(rows, INT32_MIN);
+  } catch (const std::bad_alloc&) {
+    platDestroyImage(system.canvas);
+    system.canvas = nullptr;
+  }
   system.dirtyTop = system.dirtyBottom = 0;
+  // The game goes on without explosions.
+  if (!system.canvas) {
+    std::vector<uint32_t>().swap(system.heat);
+    for (auto* rows :
+         {&system.dirtyLeft, &system.dirtyRight, &system.centreLeft, &system.centreRight}) {
+      std::vector<int32_t>().swap(*rows);
+    }
+    platPrintLine("no explosions: out of memory for their canvas");
+  }
 }
 
 void markCanvasDirty(CParticleSystem& system) {
@@ -159,15 +174,24 @@ void burst(CParticleSystem& system, int32_t x, int32_t y, float size, float drif
       break;
     }
   }
-  if (!slot) {
-    system.bursts.emplace_back();
-    system.burstCount = static_cast<int32_t>(system.bursts.size());
-    slot = &system.bursts.back();
+  // Short of memory the burst is not shown; the slot stays free for the next.
+  try {
+    if (!slot) {
+      system.bursts.emplace_back();
+      system.burstCount = static_cast<int32_t>(system.bursts.size());
+      slot = &system.bursts.back();
+      slot->finished = 1;
+    }
+    slot->particles.assign(static_cast<size_t>(n), CParticle{});
+  } catch (const std::bad_alloc&) {
+    platPrintLine("an explosion is not shown: out of memory");
+    return;
   }
   slot->drift = drift;
-  slot->particles.assign(static_cast<size_t>(n), CParticle{});
   slot->particleCount = n;
-  slot->finished = 0;
+  // Without a canvas (its memory could not be had) no step would ever finish the burst: it is
+  // finished at once, so the next one takes its slot again.
+  slot->finished = system.canvas ? 0 : 1;
   slot->liveEnd = -1;
 
   float maxSpeed = static_cast<float>(platRandom() * size * 150.0);

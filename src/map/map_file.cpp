@@ -59,31 +59,40 @@ std::string mapSetting(const std::vector<CMapSetting>& settings, const std::stri
 
 namespace {
 
+// One line for a failed load, as for a sheet: otherwise play just goes on without terrain.
+int32_t refuse(const std::string& fileName, const std::string& why) {
+  platPrintLine((escapedText(fileName) + ": " + why).c_str());
+  return 0;
+}
+
 int32_t readMap(CGame& g, const std::string& fileName, CMap** map) {
   std::string bytes;
   CFileReadError why = kReadDone;
   if (!map) return 0;
   if (!readFileBytes(fileName, bytes, kMapFileCap, &why)) {
-    if (why == kReadTooLarge || why == kReadFailed) {
-      platPrintLine((escapedText(fileName) + ": " + fileReadReason(why, kMapFileCap)).c_str());
-    }
-    return 0;
+    // A level without a map file is one without terrain; it is not reported.
+    if (why == kReadNoFile) return 0;
+    return refuse(fileName, fileReadReason(why, kMapFileCap));
   }
+  if (bytes.empty()) return refuse(fileName, "the file is empty");
   const std::vector<CMapSetting> settings = readMapSettings(bytes);
 
   for (const CMapKey& key : kMapKeys) {
-    if (key.required && mapSetting(settings, key.key).empty()) return 0;
+    if (key.required && mapSetting(settings, key.key).empty()) {
+      return refuse(fileName, std::string("no value for ") + key.key + ":");
+    }
   }
   const int32_t width = roundToInt(textToNumber(mapSetting(settings, "map.width")));
   const int32_t height = roundToInt(textToNumber(mapSetting(settings, "map.height")));
-  if (width <= 0 || height <= 0) return 0;
+  if (width <= 0 || height <= 0) {
+    return refuse(fileName, "a map of " + std::to_string(width) + " x " + std::to_string(height) +
+                                " cells has no cells");
+  }
   // A grid this large is a broken file, not a level: refuse it before any memory is taken.
   if (static_cast<int64_t>(width) * height > kMaxMapCells) {
-    platPrintLine((escapedText(fileName) + ": a map of " + std::to_string(width) + " x " +
-                   std::to_string(height) + " cells is larger than the " +
-                   std::to_string(kMaxMapCells) + " cells (128 MB) a map may have")
-                      .c_str());
-    return 0;
+    return refuse(fileName, "a map of " + std::to_string(width) + " x " + std::to_string(height) +
+                                " cells is larger than the " + std::to_string(kMaxMapCells) +
+                                " cells (128 MB) a map may have");
   }
 
   CMap* built = buildMap(g.screen, mapSetting(settings, "map.tileset"), width, height,

@@ -113,12 +113,6 @@ CPathLine readPathLine(const std::string& line) {
   return read;
 }
 
-CPathNode* loadPath(const std::string& name) {
-  std::string bytes;
-  if (!readFileBytes("Path/" + name + ".path", bytes, kPathFileCap)) return nullptr;
-  return parsePath(bytes);
-}
-
 namespace {
 
 CPathNode* readNodes(const std::string& text, CPathNode*& first) {
@@ -168,6 +162,26 @@ CPathNode* parsePath(const std::string& text) {
     freePath(first);
     return nullptr;
   }
+}
+
+CPathNode* loadPath(const std::string& name, std::string* why) {
+  std::string bytes, reason;
+  CFileReadError error = kReadDone;
+  CPathNode* first = nullptr;
+  if (!readFileBytes("Path/" + name + ".path", bytes, kPathFileCap, &error)) {
+    if (error != kReadNoFile) reason = fileReadReason(error, kPathFileCap);
+  } else {
+    try {
+      readNodes(bytes, first);
+    } catch (const std::bad_alloc&) {
+      freePath(first);
+      first = nullptr;
+      reason = "out of memory";
+    }
+    if (!first && reason.empty()) reason = bytes.empty() ? "the file is empty" : "no node line";
+  }
+  if (why) *why = reason;
+  return first;
 }
 
 void freePath(CPathNode* first) {

@@ -57,8 +57,9 @@ const CPathKey* findPathKey(const std::string& key);
 void applyPathAttribute(CPathNode& node, const std::string& key, const std::string& value);
 
 // Reads "Path/" + name + ".path" (name used as given). The first node, or null when the file
-// cannot be read or holds no node line.
-CPathNode* loadPath(const std::string& name);
+// cannot be read or holds no node line; *why, when asked for, then says why (empty for a file
+// that is not there).
+CPathNode* loadPath(const std::string& name, std::string* why = nullptr);
 // Reads a path from text already in memory, as loadPath reads a file.
 CPathNode* parsePath(const std::string& text);
 void freePath(CPathNode* first);

@@ -34,8 +34,13 @@ CPathNode* getPath(CPathStore& store, const std::string& name) {
     platPrintLine(("Path/" + escapedText(lower) + ".path: not a plain name").c_str());
     return nullptr;
   }
-  CPathNode* first = loadPath(lower);
-  if (!first) return nullptr;
+  // A file that is there but gives no path says so; a missing one is passed over in silence.
+  std::string why;
+  CPathNode* first = loadPath(lower, &why);
+  if (!first) {
+    if (!why.empty()) platPrintLine(("Path/" + escapedText(lower) + ".path: " + why).c_str());
+    return nullptr;
+  }
   // A store that was never set up has no free slot yet.
   if (store.count >= store.capacity) {
     store.capacity = store.capacity > 0 ? store.capacity * 2 : kInitialCapacity;

@@ -191,17 +191,25 @@ int32_t useSlot(WaveSlot& w, size_t slot, int32_t* wave) {
   return -1;
 }
 
+// The budget is charged for the wave at the kit's rate before it is converted: a file at a low
+// rate grows by up to 44 times.
 int32_t storePcm(const std::string& name, KitPcm& pcm, int32_t* wave) {
-  if (pcm.rate != kKitRate) {
-    KitPcm converted;
-    if (!resample(pcm, kKitRate, converted)) return fail(name + ": " + converted.error);
-    pcm = std::move(converted);
-  }
   size_t slot = 0;
   WaveSlot* w = freeSlot(&slot);
   if (!w) return fail(name + ": too many waves");
-  const auto bytes = static_cast<int64_t>(pcm.samples.size() * sizeof(int16_t));
+  const int64_t frames =
+      pcm.rate == kKitRate ? pcmFrames(pcm) : resampledFrames(pcmFrames(pcm), pcm.rate, kKitRate);
+  if (frames > kKitMaxFrames) return fail(name + ": the sound is too long");
+  const int64_t bytes = frames * 2 * static_cast<int64_t>(sizeof(int16_t));
   if (!contentReserve(bytes)) return fail(name + ": " + contentBudgetReason());
+  if (pcm.rate != kKitRate) {
+    KitPcm converted;
+    if (!resample(pcm, kKitRate, converted)) {
+      contentRelease(bytes);
+      return fail(name + ": " + converted.error);
+    }
+    pcm = std::move(converted);
+  }
   w->budgetBytes = bytes;
   w->samples = std::move(pcm.samples);
   w->wave.samples = w->samples.data();

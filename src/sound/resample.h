@@ -1,5 +1,6 @@
 #pragma once
-// Sample-rate conversion of stereo 16-bit frames with libsoxr at its high-quality setting.
+// Sample-rate conversion of stereo 16-bit frames with libsoxr at its high-quality setting, a
+// block at a time straight into the result.
 
 #include <cstdint>
 

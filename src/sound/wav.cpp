@@ -159,6 +159,41 @@ sf_count_t factFrames(SNDFILE* file, const SF_INFO& info) {
   return static_cast<sf_count_t>(le32(count));
 }
 
+// The container, from its first bytes: libsndfile would otherwise try every format it knows
+// on the file (Ogg, FLAC, MPEG, ...), and some of their decoders leak on damaged data.
+bool hasWaveHeader(const uint8_t* data, size_t size) {
+  if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+  return std::memcmp(data, "RIFF", 4) == 0 || std::memcmp(data, "RIFX", 4) == 0 ||
+         std::memcmp(data, "RF64", 4) == 0;
+}
+
+// The format tag of the first fmt chunk (its sub-format's in an extensible one); -1 without one
+// before the data.
+int32_t formatTag(const uint8_t* data, size_t size) {
+  const bool big = std::memcmp(data, "RIFX", 4) == 0;
+  const auto word = [big](const uint8_t* p) {
+    return big ? static_cast<uint16_t>(p[0] << 8 | p[1]) : le16(p);
+  };
+  for (size_t at = 12; at + 8 <= size;) {
+    const uint32_t length = big ? __builtin_bswap32(le32(data + at + 4)) : le32(data + at + 4);
+    if (std::memcmp(data + at, "data", 4) == 0) return -1;
+    if (std::memcmp(data + at, "fmt ", 4) == 0) {
+      if (length < 2 || at + 10 > size) return -1;
+      const uint16_t tag = word(data + at + 8);
+      if (tag == 0xFFFE && length >= 26 && at + 34 <= size) return word(data + at + 32);
+      return tag;
+    }
+    at += 8 + size_t{length} + (length & 1);
+  }
+  return -1;
+}
+
+// MPEG audio in a WAV file would be decoded by libsndfile's own MPEG decoder.
+bool holdsMpeg(const uint8_t* data, size_t size) {
+  const int32_t tag = formatTag(data, size);
+  return tag == 0x0050 || tag == 0x0055;
+}
+
 bool isWave(const SF_INFO& info) {
   const int container = info.format & SF_FORMAT_TYPEMASK;
   return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_RF64;
@@ -205,6 +240,8 @@ int32_t decode(SNDFILE* file, const SF_INFO& info, size_t size, KitPcm& out) {
 
 int32_t decodeWav(const uint8_t* data, size_t size, KitPcm& out) {
   if (!data || size == 0) return fail(out, "the file is empty");
+  if (!hasWaveHeader(data, size)) return fail(out, "not a RIFF/WAVE file");
+  if (holdsMpeg(data, size)) return fail(out, "MPEG audio in a WAV file is not read");
   Memory memory{data, static_cast<sf_count_t>(size), 0};
   SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
   SF_INFO info{};

@@ -14,6 +14,7 @@
 #include "platform/script/script.h"
 #include "platform/script/script_audio.h"
 #include "runtime/key_edges.h"
+#include "support/address_space.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -498,6 +499,26 @@ TEST(RunLoop, TheCommandLinesChoicesHoldForEveryCycle) {
     }
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Sanitizers reserve far more address space up front, so this test runs in the plain builds.
+// Memory that runs out within a frame, where nothing can go on without it, ends the game with a
+// line instead of an abort.
+TEST(RunLoop, MemoryThatRunsOutInAFrameEndsTheGameWithALine) {
+  TempDir dir;
+  EXPECT_EXIT(
+      {
+        scriptOnPresent([](int64_t frame) {
+          if (frame != 3) return;
+          limitAddressSpace(4 << 20);
+          std::vector<char> most(64 << 20);
+          most[0] = 1;
+        });
+        std::_Exit(runGame() == 0 ? 7 : 1);
+      },
+      testing::ExitedWithCode(7), "maruk: out of memory");
+}
+#endif
 
 TEST(FrameClock, DeltaIsTheTimeBetweenFramesCappedAtATenth) {
   struct Case {

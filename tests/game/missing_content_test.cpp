@@ -75,6 +75,10 @@ bool isSheetLine(const std::string& line) {
 bool isSoundLine(const std::string& line) {
   return startsWith(line, kSoundFailure) || startsWith(line, kMusicFailure);
 }
+// A map or path file that is there but does not load.
+bool isMapOrPathLine(const std::string& line) {
+  return startsWith(line, std::string(kMapFile) + ": ") || startsWith(line, "Path/");
+}
 
 std::set<std::string> distinctLines() {
   return std::set<std::string>(scriptLines().begin(), scriptLines().end());
@@ -189,7 +193,7 @@ class MissingContentTest : public testing::Test {
   // Every line is a message about a missing file, and the game waited after each sound one.
   static void expectOnlyFileMessages() {
     for (const std::string& line : scriptLines()) {
-      EXPECT_TRUE(isSheetLine(line) || isSoundLine(line)) << line;
+      EXPECT_TRUE(isSheetLine(line) || isSoundLine(line) || isMapOrPathLine(line)) << line;
     }
     EXPECT_EQ(scriptWaitKeyCount(),
               std::count_if(scriptLines().begin(), scriptLines().end(), isSoundLine));
@@ -283,6 +287,9 @@ TEST_F(MissingContentTest, EveryFileCutInHalf) {
   }
   playThrough();
   expectOnlyFileMessages();
+  // The map's settings of the director are in its second half.
+  EXPECT_EQ(distinctLines().count(std::string(kMapFile) + ": no value for ai.difficulty:"), 1u);
+  EXPECT_FALSE(session_.sawMap());
 }
 
 }  // namespace

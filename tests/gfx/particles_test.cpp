@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "platform/script/script.h"
+#include "support/address_space.h"
 
 namespace {
 
@@ -271,5 +273,61 @@ TEST(Particles, NoStepWithoutBursts) {
   stepParticles(p.system, 0.01);
   EXPECT_EQ(p.system.heat[5], 9u);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Sanitizers reserve far more address space up front, so these tests run in the plain builds.
+
+bool noneLive(const CParticleSystem& system) {
+  for (int32_t i = 0; i < system.burstCount; ++i) {
+    if (system.bursts[i].finished == 0) return false;
+  }
+  return true;
+}
+
+// A million particles (24 MB) with 8 MB to be had: the burst is not shown and a line says so;
+// the next burst that fits is shown.
+TEST(Particles, ABurstThatFindsNoMemoryIsNotShown) {
+  EXPECT_EXIT(
+      {
+        Particles p;
+        limitAddressSpace(8 << 20);
+        burst(p.system, 100, 100, 20000.0f, 0.0f);
+        const bool said =
+            scriptLines() == std::vector<std::string>{"an explosion is not shown: out of memory"};
+        const bool skipped = noneLive(p.system);
+        burst(p.system, 100, 100, 2.0f, 0.0f);
+        const bool next = p.system.burstCount == 1 && p.system.bursts[0].finished == 0 &&
+                          p.system.bursts[0].particleCount == 300;
+        std::_Exit(said && skipped && next ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A canvas of 2048 x 2048 (16 MB, and as much heat) with 24 MB to be had: the game goes on
+// without explosions, and says so once.
+TEST(Particles, ACanvasThatFindsNoMemoryLeavesNoExplosions) {
+  EXPECT_EXIT(
+      {
+        CParticleSystem system;
+        system.canvasWidth = system.canvasHeight = 2048;
+        limitAddressSpace(24 << 20);
+        createCanvases(system);
+        setPalette(system, kPalette);
+        const bool said = scriptLines() ==
+                          std::vector<std::string>{"no explosions: out of memory for their canvas"};
+        const bool none = system.canvas == nullptr && system.heat.empty();
+        // Bursts that no step could finish take the same slot, none of them live.
+        for (int i = 0; i < 3; ++i) burst(system, 100, 100, 2.0f, 0.0f);
+        const bool bounded = system.burstCount <= 1 && noneLive(system);
+        stepParticles(system, 0.01);
+        PlatImage* target = platCreateImage(64, 64, 0);
+        drawParticles(system, target);
+        platDestroyImage(target);
+        releaseParticles(system);
+        std::_Exit(said && none && bounded ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

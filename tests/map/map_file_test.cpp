@@ -197,6 +197,35 @@ TEST_F(LoadMapTest, FailuresBuildNothingAndKeepTheDirector) {
   EXPECT_EQ(load(fileOf(kComplete)), -1);
 }
 
+// A map that is there but does not load says so in one line, with the file's name and why; a
+// missing one stays silent (the level then has no terrain, as it would with no map at all).
+TEST_F(LoadMapTest, AFailedLoadSaysWhyInOneLine) {
+  const std::string whole = fileOf(kComplete);
+  Settings withoutHeight = kComplete;
+  withoutHeight.erase(withoutHeight.begin() + 2);
+  Settings zeroWidth = kComplete;
+  zeroWidth[1].second = " 0";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2), "level.txt: no value for ai.difficulty:"},
+      {"emptied", "", "level.txt: the file is empty"},
+      {"without a key line", fileOf(withoutHeight), "level.txt: no value for map.height:"},
+      {"no cells", fileOf(zeroWidth), "level.txt: a map of 0 x 2 cells has no cells"},
+  };
+  for (const auto& c : cases) {
+    scriptClearLines();
+    EXPECT_EQ(load(c.text), 0) << c.name;
+    EXPECT_EQ(map_, nullptr) << c.name;
+    EXPECT_EQ(scriptLines(), std::vector<std::string>{c.line}) << c.name;
+  }
+  scriptClearLines();
+  EXPECT_EQ(loadMap("no_such_map.txt", &map_), 0);
+  EXPECT_TRUE(scriptLines().empty());
+}
+
 TEST(ReadMapSettings, KeepsEverySettingWithTheLinesItCameFrom) {
   const std::string text =
       " stray\n"

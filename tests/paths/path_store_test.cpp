@@ -50,6 +50,30 @@ TEST_F(PathStoreTest, KeepsNothingForAPathThatDidNotLoad) {
   EXPECT_EQ(store.count, 1);
 }
 
+// A path file that is there but gives no path says so in one line, each time it is asked for;
+// a missing one stays silent.
+TEST_F(PathStoreTest, AFileThatGivesNoPathSaysWhy) {
+  dir.write("Path/empty.path", "");
+  dir.write("Path/nodeless.path", "\tx=4\n// no node\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"empty", {"Path/empty.path: the file is empty"}},
+      {"nodeless", {"Path/nodeless.path: no node line"}},
+      {"missing", {}},
+  };
+  for (const auto& c : cases) {
+    scriptClearLines();
+    EXPECT_EQ(getPath(store, c.name), nullptr) << c.name;
+    EXPECT_EQ(getPath(store, c.name), nullptr) << c.name;
+    std::vector<std::string> twice = c.lines;
+    twice.insert(twice.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(scriptLines(), twice) << c.name;
+  }
+  EXPECT_EQ(store.count, 0);
+}
+
 TEST_F(PathStoreTest, DoublesItsCapacityTheMomentItFills) {
   std::vector<CPathNode*> firsts;
   for (int i = 0; i < 33; ++i) {

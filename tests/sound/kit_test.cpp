@@ -18,11 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/content_budget.h"
 #include "platform/script/script_audio.h"
 #include "sound/mp3.h"
 #include "sound/resample.h"
 #include "sound/sound_test_files.h"
 #include "sound/wave_decoder.h"
+#include "support/address_space.h"
 
 namespace {
 
@@ -282,6 +284,153 @@ TEST_F(Kit, AFailedAllocationWhileLoadingIsAFailedLoad) {
   ASSERT_TRUE(kitLoadWav("Sound/long.wav", &wave)) << kitLastError();
   EXPECT_EQ(kitWaveFrames(wave), 44100 * 600);
 }
+
+// Where each frame of the MPEG-2.5 Layer III fixture starts (11025 Hz, 576 frames each).
+std::vector<size_t> mpeg25FrameStarts(const std::vector<uint8_t>& bytes) {
+  static const int kKbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const int kbps = kKbps[bytes[at + 2] >> 4];
+    if (bytes[at] != 0xFF || (bytes[at + 1] & 0xFE) != 0xE2 || (bytes[at + 2] & 0x0C) != 0 ||
+        kbps == 0) {
+      break;
+    }
+    starts.push_back(at);
+    at += 72000 * kbps / 11025 + ((bytes[at + 2] >> 1) & 1);
+  }
+  return starts;
+}
+
+// Five minutes at a low rate, 52.9 MB at the kit's: the WAV at 1000 Hz in 8-bit mono (300 KB),
+// the MP3 at 11025 Hz, the MPEG-2.5 fixture's audio frames over and over without its tag.
+constexpr int64_t kLowRateSeconds = 300;
+
+std::vector<uint8_t> lowRateWav() {
+  WavFormat format;
+  format.channels = 1;
+  format.rate = 1000;
+  format.bits = 8;
+  std::vector<uint8_t> data(static_cast<size_t>(1000 * kLowRateSeconds));
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(128 + (i % 10) * 6);
+  return wavBytes(format, data);
+}
+
+std::vector<uint8_t> lowRateMp3() {
+  const std::vector<uint8_t> fixture = readBytes(soundFixture("sweep11_mpeg25.mp3"));
+  const std::vector<size_t> starts = mpeg25FrameStarts(fixture);
+  EXPECT_GT(starts.size(), 3u);
+  if (starts.size() < 3) return {};
+  const std::vector<uint8_t> audio(fixture.begin() + starts[1], fixture.begin() + starts.back());
+  const int64_t perPass = static_cast<int64_t>(starts.size() - 2) * 576;
+  std::vector<uint8_t> track;
+  for (int64_t made = 0; made < 11025 * kLowRateSeconds; made += perPass) {
+    track.insert(track.end(), audio.begin(), audio.end());
+  }
+  return track;
+}
+
+struct LowRateCase {
+  const char* name;
+  bool mp3;
+};
+
+void PrintTo(const LowRateCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class KitLowRate : public Kit, public testing::WithParamInterface<LowRateCase> {
+ public:
+  void SetUp() override {
+    const LowRateCase& c = GetParam();
+    folder.put(c.name, c.mp3 ? lowRateMp3() : lowRateWav());
+    file = std::string("Sound/") + c.name;
+  }
+  int32_t load(int32_t* wave) const {
+    return GetParam().mp3 ? kitLoadMp3(file.c_str(), wave, "") : kitLoadWav(file.c_str(), wave);
+  }
+  // Takes all but room bytes of the budget; gives them back at the end.
+  void leaveInBudget(int64_t room) {
+    taken = kContentBudgetBytes - contentInUse() - room;
+    ASSERT_TRUE(contentReserve(taken));
+  }
+  void TearDown() override {
+    contentRelease(taken);
+    Kit::TearDown();
+  }
+  // The exit status of body, run in a child with room for `more` bytes of address space; -1
+  // when the child did not exit.
+  int32_t inChild(int64_t more, int32_t (*body)(const KitLowRate&)) const {
+    const pid_t child = fork();
+    if (child == 0) {
+      limitAddressSpace(more);
+      try {
+        _exit(body(*this));
+      } catch (...) {
+        _exit(9);  // an exception left the loader
+      }
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+  std::string file;
+  int64_t taken = 0;
+};
+
+TEST_P(KitLowRate, IsChargedAtTheKitsRate) {
+  const int64_t before = contentInUse();
+  int32_t wave = -1;
+  ASSERT_TRUE(load(&wave)) << kitLastError();
+  const int64_t frames = kitWaveFrames(wave);
+  EXPECT_NEAR(static_cast<double>(frames), 44100.0 * kLowRateSeconds, 44100.0);
+  EXPECT_EQ(contentInUse() - before, frames * 4);
+  ASSERT_TRUE(kitDestroyWave(wave));
+  EXPECT_EQ(contentInUse(), before);
+}
+
+// 40 MB of the budget left: the 52.9 MB the file becomes do not fit, and nothing is taken.
+TEST_P(KitLowRate, ThatDoesNotFitTheBudgetIsRefusedForIt) {
+  leaveInBudget(40 << 20);
+  const int64_t before = contentInUse();
+  int32_t wave = 77;
+  EXPECT_FALSE(load(&wave));
+  EXPECT_EQ(std::string(kitLastError()), file + ": " + contentBudgetReason());
+  EXPECT_EQ(contentInUse(), before);
+}
+
+// The same with only 48 MB of memory to be had: refused before the conversion asks for its
+// 52.9 MB (else the load fails for the memory, not the budget).
+TEST_P(KitLowRate, IsRefusedByTheBudgetBeforeItIsConverted) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers' shadow memory needs more than the limit";
+  leaveInBudget(40 << 20);
+  const int32_t status = inChild(48 << 20, [](const KitLowRate& test) {
+    int32_t wave = -1;
+    if (test.load(&wave)) return 1;
+    return std::string(kitLastError()) == test.file + ": " + contentBudgetReason() ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "1: loaded, 2: failed for another reason, 9: an exception left it";
+}
+
+// Room for the wave at the kit's rate and 40 MB more (the source, the converter's buffers):
+// converted block by block, the file loads (a conversion in one piece holds the whole wave once
+// more, in float).
+TEST_P(KitLowRate, IsConvertedWithoutASecondWholeCopy) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers' shadow memory needs more than the limit";
+  const int32_t status = inChild(int64_t{93} << 20, [](const KitLowRate& test) {
+    int32_t wave = -1;
+    if (!test.load(&wave)) return 1;
+    return kitWaveFrames(wave) > 44100 * (kLowRateSeconds - 1) ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "1: refused, 2: too short, 9: an exception left it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoders, KitLowRate,
+                         testing::Values(LowRateCase{"low.wav", false},
+                                         LowRateCase{"low.mp3", true}),
+                         [](const testing::TestParamInfo<LowRateCase>& info) {
+                           return std::string(info.param.mp3 ? "mp3" : "wav");
+                         });
 
 TEST_F(Kit, BadFilesFailCleanlyNamingTheFile) {
   std::vector<uint8_t> cut = readBytes(soundFixture("sweep44_cbr.mp3"));

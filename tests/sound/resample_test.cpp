@@ -1,6 +1,7 @@
 #include "sound/resample.h"
 
 #include <gtest/gtest.h>
+#include <soxr.h>
 
 #include <cmath>
 #include <numbers>
@@ -95,5 +96,46 @@ TEST(Resample, RefusesRatesItCannotTakeAndOverlongResults) {
   EXPECT_FALSE(out.error.empty());
   EXPECT_TRUE(out.samples.empty());
 }
+
+// What libsoxr makes of the whole clip in one call, at the kit's settings.
+std::vector<int16_t> inOnePiece(const KitPcm& in, int32_t outRate) {
+  soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+  io.flags |= SOXR_NO_DITHER;
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  std::vector<int16_t> out(static_cast<size_t>(resampledFrames(pcmFrames(in), in.rate, outRate)) *
+                           2);
+  size_t done = 0;
+  EXPECT_EQ(soxr_oneshot(in.rate, outRate, 2, in.samples.data(), in.samples.size() / 2, nullptr,
+                         out.data(), out.size() / 2, &done, &io, &quality, nullptr),
+            nullptr);
+  return out;
+}
+
+struct PieceCase {
+  int32_t inRate;
+  int64_t frames;
+};
+
+class ResamplePieces : public testing::TestWithParam<PieceCase> {};
+
+// Converted a block at a time, a clip comes out as it does in one piece: no frame lost, doubled
+// or moved where the blocks meet, and the converter's tail flushed at the end.
+TEST_P(ResamplePieces, ComeOutAsOnePiece) {
+  const PieceCase& c = GetParam();
+  KitPcm in = tone(c.inRate, c.inRate / 7.0, c.frames, 0.7);
+  for (size_t i = 0; i < in.samples.size(); i += 7) in.samples[i] = static_cast<int16_t>(i * 31);
+  KitPcm out;
+  ASSERT_TRUE(resample(in, 44100, out)) << out.error;
+  const std::vector<int16_t> whole = inOnePiece(in, 44100);
+  ASSERT_EQ(out.samples.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(out.samples[i], whole[i]) << "at " << i;
+}
+
+// Lengths on both sides of the block of input the converter takes at a time (4096 frames).
+INSTANTIATE_TEST_SUITE_P(Lengths, ResamplePieces,
+                         testing::Values(PieceCase{1000, 4095}, PieceCase{1000, 4097},
+                                         PieceCase{8000, 3 * 4096}, PieceCase{11025, 5 * 4096 + 17},
+                                         PieceCase{22050, 40000}, PieceCase{48000, 4096 * 4 + 1},
+                                         PieceCase{96000, 30011}, PieceCase{384000, 100003}));
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "sound/wav.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "sound/sound_test_files.h"
@@ -147,6 +151,136 @@ TEST(Wav, ADataSizeBeyondTheFileKeepsTheWholeFramesThatAreThere) {
   KitPcm pcm;
   ASSERT_TRUE(decodeWav(file.data(), file.size(), pcm)) << pcm.error;
   EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, 2}));
+}
+
+// A tenth of a second of a tone, written by libsndfile in another container than WAVE.
+std::vector<uint8_t> encoded(int format) {
+  struct Sink {
+    std::vector<uint8_t> bytes;
+    sf_count_t at = 0;
+  } sink;
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* user) {
+    return static_cast<sf_count_t>(static_cast<Sink*>(user)->bytes.size());
+  };
+  io.seek = [](sf_count_t offset, int whence, void* user) {
+    Sink& s = *static_cast<Sink*>(user);
+    const sf_count_t base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? s.at
+                                                 : static_cast<sf_count_t>(s.bytes.size());
+    s.at = base + offset;
+    return s.at;
+  };
+  io.read = [](void* to, sf_count_t count, void* user) {
+    Sink& s = *static_cast<Sink*>(user);
+    const sf_count_t n =
+        std::clamp<sf_count_t>(static_cast<sf_count_t>(s.bytes.size()) - s.at, 0, count);
+    std::memcpy(to, s.bytes.data() + s.at, static_cast<size_t>(n));
+    s.at += n;
+    return n;
+  };
+  io.write = [](const void* from, sf_count_t count, void* user) {
+    Sink& s = *static_cast<Sink*>(user);
+    if (s.bytes.size() < static_cast<size_t>(s.at + count)) s.bytes.resize(s.at + count);
+    std::memcpy(s.bytes.data() + s.at, from, static_cast<size_t>(count));
+    s.at += count;
+    return count;
+  };
+  io.tell = [](void* user) { return static_cast<Sink*>(user)->at; };
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = format;
+  SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
+  EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+  if (!file) return {};
+  std::vector<float> tone(4410);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(0.06f * i);
+  sf_writef_float(file, tone.data(), static_cast<sf_count_t>(tone.size()));
+  sf_close(file);
+  return sink.bytes;
+}
+
+// Every byte after the headers turned: the decoder of the container would meet junk.
+std::vector<uint8_t> damaged(std::vector<uint8_t> file) {
+  for (size_t i = 200; i < file.size(); ++i) file[i] = static_cast<uint8_t>(file[i] * 7 + 1);
+  return file;
+}
+
+struct ContainerCase {
+  const char* name;
+  std::vector<uint8_t> file;
+};
+
+class WavOtherContainer : public testing::TestWithParam<ContainerCase> {};
+
+// None of these reaches a decoder of its own: some of those leak on damaged data.
+TEST_P(WavOtherContainer, IsRefusedAsNoWave) {
+  const std::vector<uint8_t>& file = GetParam().file;
+  ASSERT_GT(file.size(), 200u);
+  KitPcm pcm;
+  EXPECT_FALSE(decodeWav(file.data(), file.size(), pcm));
+  EXPECT_EQ(pcm.error, "not a RIFF/WAVE file");
+  EXPECT_TRUE(pcm.samples.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WavOtherContainer,
+    testing::Values(ContainerCase{"ogg", encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS)},
+                    ContainerCase{"damagedOgg", damaged(encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS))},
+                    ContainerCase{"flac", encoded(SF_FORMAT_FLAC | SF_FORMAT_PCM_16)},
+                    ContainerCase{"damagedFlac",
+                                  damaged(encoded(SF_FORMAT_FLAC | SF_FORMAT_PCM_16))},
+                    ContainerCase{"aiff", encoded(SF_FORMAT_AIFF | SF_FORMAT_PCM_16)},
+                    ContainerCase{"mp3", readBytes(soundFixture("sweep44_cbr.mp3"))}),
+    [](const testing::TestParamInfo<ContainerCase>& info) { return std::string(info.param.name); });
+
+// RIFF, RIFX or RF64, then WAVE: the three heads pass to libsndfile (which may refuse what
+// follows for reasons of its own); fewer than twelve bytes cannot name the container.
+TEST(Wav, TheContainerIsReadFromTheFirstTwelveBytes) {
+  for (const char* head : {"RIFF", "RIFX", "RF64"}) {
+    std::vector<uint8_t> file = kGood;
+    std::memcpy(file.data(), head, 4);
+    KitPcm pcm;
+    decodeWav(file.data(), file.size(), pcm);
+    EXPECT_NE(pcm.error, "not a RIFF/WAVE file") << head;
+  }
+  for (const size_t size : {size_t{4}, size_t{11}}) {
+    KitPcm pcm;
+    EXPECT_FALSE(decodeWav(kGood.data(), size, pcm));
+    EXPECT_EQ(pcm.error, "not a RIFF/WAVE file") << size;
+  }
+}
+
+// MPEG audio in a WAV container (WAVE_FORMAT_MPEG, WAVE_FORMAT_MPEGLAYER3, also as the
+// sub-format of an extensible one) never reaches libsndfile's MPEG decoder.
+TEST(Wav, MpegAudioInsideIsRefused) {
+  const std::vector<uint8_t> mp3 = readBytes(soundFixture("sweep44_cbr.mp3"));
+  for (const bool extensible : {false, true}) {
+    for (const uint16_t tag : {0x50, 0x55}) {
+      WavFormat format;
+      format.tag = tag;
+      format.extensible = extensible;
+      const std::vector<uint8_t> file = wavBytes(format, mp3);
+      KitPcm pcm;
+      EXPECT_FALSE(decodeWav(file.data(), file.size(), pcm));
+      EXPECT_EQ(pcm.error, "MPEG audio in a WAV file is not read") << tag << extensible;
+    }
+  }
+  // Behind another chunk, and in a big-endian RIFX file.
+  std::vector<uint8_t> file = wavBytes(fmt(0x55, 2, 16), mp3);
+  const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  file.insert(file.begin() + 12, list.begin(), list.end());
+  KitPcm pcm;
+  EXPECT_FALSE(decodeWav(file.data(), file.size(), pcm));
+  EXPECT_EQ(pcm.error, "MPEG audio in a WAV file is not read");
+  std::vector<uint8_t> rifx = wavBytes(fmt(0x55, 2, 16), mp3);
+  std::memcpy(rifx.data(), "RIFX", 4);
+  std::swap(rifx[16], rifx[19]);  // the fmt chunk's length
+  std::swap(rifx[17], rifx[18]);
+  std::swap(rifx[20], rifx[21]);  // its tag
+  EXPECT_FALSE(decodeWav(rifx.data(), rifx.size(), pcm));
+  EXPECT_EQ(pcm.error, "MPEG audio in a WAV file is not read");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -43,13 +45,25 @@ void watch() {
 void quitWatchStart() {
   if (wakePipe[0] != -1) return;
   if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  // The thread first. Without it the signals end the process at once, as they would any
+  // program: SDL's handlers only queue an event, which nobody reads during a load or a wait.
+  try {
+    std::thread(watch).detach();
+  } catch (const std::exception& error) {  // no thread to be had, or no memory for its start
+    std::fprintf(stderr, "maruk: no quit watch: %s\n", error.what());
+    ::close(wakePipe[0]);
+    ::close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    return;
+  }
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
-  std::thread(watch).detach();
 }
 
 bool quitWatchSignalled() {
