@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/version.h"
 #include "base/bmp_writer.h"
+#include "base/version.h"
 #include "platform/script/script.h"
 #include "support/temp_dir.h"
 

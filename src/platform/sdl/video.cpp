@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/colours.h"
-#include "gfx/console_rows.h"
+#include "base/console_rows.h"
 #include "platform/sdl/state.h"
 
 namespace sdlplat {

@@ -1,4 +1,4 @@
-#include "gfx/console_rows.h"
+#include "base/console_rows.h"
 
 std::vector<std::string> consoleRows(const std::string& line, int32_t columns) {
   std::vector<std::string> rows;

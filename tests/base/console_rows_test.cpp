@@ -1,5 +1,5 @@
 // Text output lines broken into console rows at spaces.
-#include "gfx/console_rows.h"
+#include "base/console_rows.h"
 
 #include <gtest/gtest.h>
 
