@@ -9,7 +9,7 @@
 
 constexpr int64_t kMegabyte = int64_t{1} << 20;
 
-// Every decoded sheet and wave together.
+// Every decoded sheet and wave together: the game's budget.
 constexpr int64_t kContentBudgetBytes = 256 * kMegabyte;
 
 // One sprite sheet: 4,194,304 pixels (16 MB decoded; a 2048 x 2048 sheet holds 16,384 tiles),
@@ -25,6 +25,10 @@ constexpr int64_t kMapFileCap = 128 * kMegabyte;
 constexpr int64_t kWavFileCap = 64 * kMegabyte;
 constexpr int64_t kMp3FileCap = 32 * kMegabyte;
 
+// The budget in force, kContentBudgetBytes unless set below.
+int64_t contentBudget();
+// Sets the budget and returns the one before: tests lower it to reach its end with small files.
+int64_t setContentBudget(int64_t bytes);
 // Takes bytes from the budget: -1 when they fit, 0 (nothing taken) when they do not.
 int32_t contentReserve(int64_t bytes);
 // Gives back what contentReserve took.

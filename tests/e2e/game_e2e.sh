@@ -78,6 +78,7 @@ heard() {
 }
 plus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a + b }'; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
+heard_at_least() { awk -v h="$(heard)" -v t="$1" 'BEGIN { exit !(h >= t) }'; }
 between() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 
 # A screenshot of the window as NAME.png (kept as an artifact) and NAME.ppm (for the probes).
@@ -112,17 +113,32 @@ menu_highlight() {
   echo "$lit"
 }
 
-# Polls screenshots for up to SECS until the menu shows with exactly the entries lit.
-wait_highlight() {  # EXPECTED SECS NAME
-  local deadline=$(($(now_ns) + ${2%.*} * 1000000000)) got
-  while :; do
-    if shot "$3" && got=$(menu_highlight "$3") && [ "$got" = "$1" ]; then return 0; fi
-    if [ "$(now_ns)" -ge "$deadline" ]; then
-      echo "  expected entry '${1:-none}' lit, saw: ${got:-none} (see $3.png)"
-      return 1
-    fi
-    sleep 0.1
-  done
+# Whether a screenshot NAME shows the menu with exactly the entries lit.
+highlight_is() {  # EXPECTED NAME
+  shot "$2" && HIGHLIGHT=$(menu_highlight "$2") && [ "$HIGHLIGHT" = "$1" ]
+}
+# Polls screenshots until the menu shows with exactly the entries lit.
+wait_highlight() {  # EXPECTED NAME
+  HIGHLIGHT=
+  e2e_until highlight_is "$1" "$2" || highlight_is "$1" "$2" && return 0
+  echo "  expected entry '${1:-none}' lit, saw: ${HIGHLIGHT:-none} (see $2.png)"
+  return 1
+}
+# A key held until the menu shows with exactly the entries lit: the menu acts on a key going
+# down, once, whenever its next frame comes.
+press_for_highlight() {  # KEY EXPECTED NAME
+  e2e_hold_until "$1" highlight_is "$2" "$3" && return 0
+  echo "  expected entry '${2:-none}' lit, saw: ${HIGHLIGHT:-none} (see $3.png)"
+  return 1
+}
+# Two screenshots in turn that differ from the one before: the game has drawn a frame that began
+# after the first of them was taken, so it has read what was sent before.
+frames_pass() {  # NAME
+  shot "$1-a" || return 1
+  e2e_until changed_since "$1-a" "$1-b" && e2e_until changed_since "$1-b" "$1-c"
+}
+changed_since() {  # SHOT NEW
+  shot "$2" && [ "$(playfield_changes "$1" "$2")" -gt 0 ]
 }
 
 # Pixels that changed between two shots outside the menu: both side strips and the band below.
@@ -146,7 +162,7 @@ e2e_xvfb 640x600x24
 xdotool mousemove 0 0  # outside the window to come: the mouse plays no part until moved in
 cd "$ASSETS" || e2e_die "no assets folder"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$CAPTURE e2e_launch "$GAME"
-e2e_find_window 20 || e2e_die "the game opened no window"
+e2e_find_window || e2e_die "the game opened no window"
 
 # --- 1. the window, the title menu over the demo --------------------------------------------
 title_and_size() {
@@ -158,21 +174,32 @@ title_and_size() {
     return 1
   fi
 }
-e2e_check "window titled \"Maruk Alpha V$MARUK_VERSION\", 352 x 480" title_and_size
+# The title is set once the window is open: it may come a moment later.
+e2e_check "window titled \"Maruk Alpha V$MARUK_VERSION\", 352 x 480" eval 'e2e_until title_and_size || title_and_size'
 
 e2e_check "the title and the four entries drawn as the menu sheet has them, entry 1 lit" \
-  wait_highlight 1 20 menu-first
+  wait_highlight 1 menu-first
 T_MENU=$(heard)
 
+# The demo has moved far from the first screenshot, the menu in its place in every screenshot.
+demo_moved() {  # FIRST LATER
+  shot "$2" || return 1
+  local lit
+  lit=$(menu_highlight "$2") || { echo "  $lit"; return 2; }
+  [ "$lit" = 1 ] || { echo "  lit: '$lit'"; return 2; }
+  CHANGES=$(playfield_changes "$1" "$2")
+  [ "$CHANGES" -gt 2000 ]
+}
 demo_moves() {
-  sleep 0.5
-  shot menu-later || return 1
-  local lit changes
-  lit=$(menu_highlight menu-later) || { echo "  $lit"; return 1; }
-  [ "$lit" = 1 ] || { echo "  lit: '$lit'"; return 1; }
-  changes=$(playfield_changes menu-first menu-later)
-  echo "  $changes playfield pixels changed in 0.5 s; the title and the plain entries did not"
-  [ "$changes" -gt 2000 ]
+  local status
+  for _ in $(seq $((E2E_PATIENCE * 2))); do
+    demo_moved menu-first menu-later
+    status=$?
+    [ $status = 1 ] || break
+    sleep 0.5
+  done
+  echo "  $CHANGES playfield pixels changed; the title and the plain entries did not"
+  [ $status = 0 ]
 }
 e2e_check "the demo moves behind the menu, the menu stands still" demo_moves
 
@@ -181,9 +208,8 @@ keys_move_highlight() {
   local step key want n=0
   for step in Down:2 Down:3 Up:2 Up:1 Up:4 Down:1; do
     key=${step%:*} want=${step#*:}
-    e2e_hold "$key" 0.15
     n=$((n + 1))
-    wait_highlight "$want" 3 "menu-key$n" || { echo "  after $key"; return 1; }
+    press_for_highlight "$key" "$want" "menu-key$n" || { echo "  after $key"; return 1; }
   done
   echo "  Down 2, Down 3, Up 2, Up 1, Up 4 (around), Down 1 (around)"
 }
@@ -196,12 +222,12 @@ taps_move_highlight() {
   for n in $(seq 1 16); do
     xdotool key Down
     want=$((want % 4 + 1))
-    wait_highlight "$want" 3 "menu-tap$n" || { echo "  after tap $n"; return 1; }
+    wait_highlight "$want" "menu-tap$n" || { echo "  after tap $n"; return 1; }
   done
   for n in 1 2 3 4; do
     xdotool key Up
     want=$(((want + 2) % 4 + 1))
-    wait_highlight "$want" 3 "menu-tap-up$n" || { echo "  after tap $n of Up"; return 1; }
+    wait_highlight "$want" "menu-tap-up$n" || { echo "  after tap $n of Up"; return 1; }
   done
   echo "  16 taps of Down and 4 of Up, each one entry"
 }
@@ -216,18 +242,18 @@ mouse_moves_highlight() {
     y=${step%:*} want=${step#*:}
     e2e_mouse $((E2E_WX + 176)) $((E2E_WY + y))
     n=$((n + 1))
-    wait_highlight "$want" 3 "menu-mouse$n" || { echo "  mouse at window y $y"; return 1; }
+    wait_highlight "$want" "menu-mouse$n" || { echo "  mouse at window y $y"; return 1; }
   done
   e2e_mouse 0 0
-  sleep 0.3
-  wait_highlight 2 2 menu-mouse-out || { echo "  after the mouse left"; return 1; }
+  frames_pass menu-mouse-gone || return 1
+  highlight_is 2 menu-mouse-out || { echo "  after the mouse left: ${HIGHLIGHT:-none}"; return 1; }
   echo "  y 288 lights 3, 160 lights 1, 100 none, 224 lights 2; leaving keeps 2"
 }
 e2e_check "moving the mouse over the entries moves the highlight" mouse_moves_highlight
 
 menu_never_vanishes_alone() {
   local reads whole missing
-  read -r _ reads _ whole _ missing < <(watch_window menu0 48 16)
+  read -r _ reads _ whole _ missing < <(watch_window menu0 48 16 2>/dev/null)
   echo "  $reads reads of the title in $WATCH_SECS s, $whole whole, $missing without it"
   [ "$reads" -gt 50 ] && [ "$missing" = 0 ] && [ "$whole" = "$reads" ]
 }
@@ -235,14 +261,17 @@ e2e_check "with nothing confirmed the title is on screen in every read" menu_nev
 
 # Confirms with the given command while the window is read: the title must be gone in some
 # reads, for no longer than a few frames, and the menu back afterwards with the same entry.
+# COMMAND.. runs once the reads have begun, and is given the watcher's process to hold its key or
+# button down until the watch is over.
+watching() { grep -q '^watching$' "$E2E_TMP/watch.err"; }
 vanishes_once() {  # ENTRY COMMAND..
   local entry=$1 attempt reads whole missing watcher
   shift
   for attempt in 1 2 3; do
-    watch_window menu0 48 16 >"$E2E_TMP/watch.out" &
+    watch_window menu0 48 16 >"$E2E_TMP/watch.out" 2>"$E2E_TMP/watch.err" &
     watcher=$!
-    sleep 0.4
-    "$@"
+    e2e_until watching || { echo "  the watch did not begin"; return 1; }
+    "$@" "$watcher"
     wait "$watcher"
     read -r _ reads _ whole _ missing <"$E2E_TMP/watch.out"
     [ "$missing" -gt 0 ] && break
@@ -254,19 +283,21 @@ vanishes_once() {  # ENTRY COMMAND..
     'BEGIN { printf "%d", m / r * s * 1000 }')
   echo "  the title was gone in $missing of $reads reads: about $gone_ms ms"
   [ "$gone_ms" -le 150 ] || return 1
-  wait_highlight "$entry" 2 "menu-after-$entry"
+  wait_highlight "$entry" "menu-after-$entry"
 }
 CONFIRMS=()
-confirm_two() {
+running() { kill -0 "$1" 2>/dev/null; }
+# Held until the watch is over: the game acts on the key going down, once.
+confirm_two() {  # WATCHER
   CONFIRMS+=("$(heard)")
-  e2e_hold Return 0.15
+  e2e_hold_until Return eval '! running '"$1"
 }
-confirm_three() {
+confirm_three() {  # WATCHER
   e2e_mouse $((E2E_WX + 176)) $((E2E_WY + 288))
-  sleep 0.2
   CONFIRMS+=("$(heard)")
-  xdotool mousedown 1  # held for a while, as a finger does: the game reads the buttons per frame
-  sleep 0.15
+  # Held as a finger does, here until the watch is over: the game reads the buttons per frame.
+  xdotool mousedown 1
+  e2e_until eval '! running '"$1"
   xdotool mouseup 1
   e2e_mouse 0 0
 }
@@ -276,7 +307,7 @@ e2e_check "a click on entry 3 hides the menu for a moment, then it is back as it
   vanishes_once 3 confirm_three
 tap_three() {
   e2e_mouse $((E2E_WX + 176)) $((E2E_WY + 288))
-  sleep 0.2
+  wait_highlight 3 menu-tap-three  # the pointer has been seen over the entry
   CONFIRMS+=("$(heard)")
   xdotool click 1  # pressed and released at once, as a touchpad's tap
   e2e_mouse 0 0
@@ -286,15 +317,13 @@ e2e_check "a tapped click (xdotool click) on entry 3 confirms it as well" vanish
 # --- 3. starting play -----------------------------------------------------------------------
 T_ENTER=
 start_play() {
-  e2e_hold Up 0.15
-  e2e_hold Up 0.15
-  wait_highlight 1 3 menu-start || return 1
+  press_for_highlight Up 2 menu-start-2 && press_for_highlight Up 1 menu-start || return 1
   local reads whole missing watcher
-  WATCH_SECS=4 watch_window loading 0 0 >"$E2E_TMP/watch.out" &
+  WATCH_SECS=4 watch_window loading 0 0 >"$E2E_TMP/watch.out" 2>"$E2E_TMP/watch.err" &
   watcher=$!
-  sleep 0.3
+  e2e_until watching || { echo "  the watch did not begin"; return 1; }
   T_ENTER=$(heard)
-  e2e_hold Return 0.15
+  e2e_hold_until Return eval '! running '"$watcher"
   wait "$watcher"
   read -r _ reads _ whole _ missing <"$E2E_TMP/watch.out"
   echo "  all four loading lines whole in $whole of $reads reads"
@@ -304,7 +333,7 @@ e2e_check "Enter on entry 1 shows the four loading lines piled up top-left" star
 
 SCORE0=
 score_line_shows() {
-  local deadline=$(($(now_ns) + 10 * 1000000000)) line last=''
+  local deadline=$(($(now_ns) + E2E_PATIENCE * 1000000000)) line last=''
   while :; do
     shot play-first && line=$(score_line play-first)
     SCORE0=$(score_of "$line")
@@ -348,8 +377,7 @@ e2e_check "the ship starts at the bottom in the middle" ship_starts
 
 right_moves_ship() {
   local before=$SHIP_X
-  e2e_hold Right 0.3
-  sleep 0.1
+  e2e_hold_until Right eval 'locate_ship play-right && [ "$SHIP_X" -ge $((before + 30)) ]'
   locate_ship play-right || return 1
   echo "  x $before -> $SHIP_X"
   [ "$SHIP_X" -ge $((before + 30)) ]
@@ -359,7 +387,7 @@ e2e_check "held Right moves the ship right" right_moves_ship
 T_FIRE0='' T_FIRE1=''
 z_fires() {
   # A while of play without Z first, to listen to.
-  while awk -v h="$(heard)" -v e="$T_ENTER" 'BEGIN { exit !(h < e + 4) }'; do sleep 0.1; done
+  e2e_until heard_at_least "$(plus "$T_ENTER" 4)" || { echo "  the capture stopped at $(heard) s"; return 1; }
   locate_ship play-nofire || return 1
   local idle
   idle=$(bullets_over_ship play-nofire)
@@ -367,8 +395,8 @@ z_fires() {
   xdotool keydown z
   sleep 0.5
   # Shots that hit an enemy close above vanish into its explosion: a few tries for a clear view.
-  local attempt first second
-  for attempt in 1 2 3 4 5; do
+  local deadline=$(($(now_ns) + E2E_PATIENCE * 1000000000)) first second
+  while [ "$(now_ns)" -lt "$deadline" ]; do
     locate_ship play-fire1 || return 1
     first=$(find_sprites play-fire1 $((SHIP_X - 24)) 0 48 $((SHIP_Y - 48)) "${BULLETS[@]}")
     sleep 0.05
@@ -386,10 +414,10 @@ z_fires() {
 e2e_check "Z fires a stream of shots up from the ship" z_fires
 
 # Keeps firing while sweeping across the middle until an enemy has been seen, an explosion has
-# been seen and the score has grown (or 20 s have passed).
+# been seen and the score has grown (or E2E_PATIENCE seconds have passed).
 SCORE1=$SCORE0 ENEMIES_SEEN=0 FIRE_SHOTS=0 BOOM=0
 hunt() {
-  local deadline=$(($(now_ns) + 20 * 1000000000)) n=0 found boom score last='' key=Left
+  local deadline=$(($(now_ns) + E2E_PATIENCE * 1000000000)) n=0 found boom score last='' key=Left
   while [ "$(now_ns)" -lt "$deadline" ]; do
     n=$((n + 1))
     xdotool keydown "$key"
@@ -430,15 +458,12 @@ e2e_check "hits explode in the particle colours" explosions_seen
 e2e_check "destroyed enemies add to the score" score_grew
 
 # --- 5. pause -------------------------------------------------------------------------------
+# Two screenshots half a second apart that are the same.
+still() {
+  shot "$1-a" && sleep 0.5 && shot "$1-b" && e2e_same_image "$E2E_TMP/$1-a.png" "$E2E_TMP/$1-b.png"
+}
 pause_freezes() {
-  local attempt
-  e2e_hold p 0.15
-  for attempt in 1 2 3; do
-    sleep 0.3
-    shot paused-a && sleep 0.5 && shot paused-b || return 1
-    e2e_same_image "$E2E_TMP/paused-a.png" "$E2E_TMP/paused-b.png" >/dev/null && break
-  done
-  e2e_same_image "$E2E_TMP/paused-a.png" "$E2E_TMP/paused-b.png" || return 1
+  e2e_hold_until p still paused || return 1
   sleep 0.7
   shot paused-c && e2e_same_image "$E2E_TMP/paused-a.png" "$E2E_TMP/paused-c.png" || return 1
   echo "  the picture stood still for 1.2 s, with its score line: $(score_line paused-c)"
@@ -446,15 +471,17 @@ pause_freezes() {
 }
 e2e_check "P freezes the picture" pause_freezes
 
-p_resumes() {
-  e2e_hold p 0.15
-  sleep 0.3
+moving() {
   shot resumed-a && sleep 0.3 && shot resumed-b || return 1
-  local changes
-  changes=$("$PROBES/picture_probe" changed "$E2E_TMP/resumed-a.ppm" "$E2E_TMP/resumed-b.ppm" \
+  CHANGES=$("$PROBES/picture_probe" changed "$E2E_TMP/resumed-a.ppm" "$E2E_TMP/resumed-b.ppm" \
     0 16 352 464)
-  echo "  $changes pixels changed in 0.3 s"
-  [ "$changes" -gt 2000 ]
+  [ "$CHANGES" -gt 2000 ]
+}
+p_resumes() {
+  e2e_hold_until p moving
+  local status=$?
+  echo "  $CHANGES pixels changed in 0.3 s"
+  return $status
 }
 e2e_check "P again lets it run on" p_resumes
 
@@ -462,24 +489,29 @@ e2e_check "P again lets it run on" p_resumes
 T_ESC=
 esc_returns() {
   T_ESC=$(heard)
-  e2e_hold Escape 0.15
-  wait_highlight 1 5 menu-again-a || return 1
-  sleep 0.5
-  shot menu-again-b || return 1
-  local changes
-  changes=$(playfield_changes menu-again-a menu-again-b)
-  echo "  the menu is back with entry 1 lit; $changes playfield pixels changed in 0.5 s"
-  [ "$changes" -gt 2000 ]
+  press_for_highlight Escape 1 menu-again-a || return 1
+  local status
+  for _ in $(seq $((E2E_PATIENCE * 2))); do
+    sleep 0.5
+    demo_moved menu-again-a menu-again-b
+    status=$?
+    [ $status = 1 ] || break
+  done
+  echo "  the menu is back with entry 1 lit; $CHANGES playfield pixels changed behind it"
+  [ $status = 0 ]
 }
 e2e_check "Esc in play returns to the menu over the demo" esc_returns
 
-sleep 2.2  # the menu track heard again for a while, for the checks on the sound below
+# The menu track heard again for a while, for the checks on the sound below.
+e2e_until heard_at_least "$(plus "$T_ESC" 2.4)"
 T_SAVED=$(heard)
 cp "$CAPTURE" "$E2E_TMP/heard.raw"  # the rebuild starts the capture afresh
 
+gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
 ctrl_f4_rebuilds() {
-  local old=$E2E_WID deadline=$(($(now_ns) + 20 * 1000000000)) wid
-  e2e_hold ctrl+F4 0.2
+  local old=$E2E_WID deadline wid
+  e2e_hold_until ctrl+F4 gone "$old" || return 1
+  deadline=$(($(now_ns) + E2E_PATIENCE * 1000000000))
   while :; do
     wid=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | head -n1)
     if ! xwininfo -id "$old" >/dev/null 2>&1 && [ -n "$wid" ] && [ "$wid" != "$old" ]; then
@@ -488,15 +520,15 @@ ctrl_f4_rebuilds() {
     [ "$(now_ns)" -ge "$deadline" ] && { echo "  window $old still there or no new one"; return 1; }
     sleep 0.1
   done
-  e2e_find_window 10 || return 1
+  e2e_find_window || return 1
   echo "  window $old closed, window $E2E_WID opened"
-  title_and_size && wait_highlight 1 10 menu-rebuilt
+  { e2e_until title_and_size || title_and_size; } && wait_highlight 1 menu-rebuilt
 }
 e2e_check "Ctrl+F4 closes the window and builds the game anew: a new window, the menu" \
   ctrl_f4_rebuilds
 
 rebuilt_music_from_start() {
-  sleep 2
+  e2e_until heard_at_least 2 || { echo "  the new capture holds $(heard) s"; return 1; }
   local length fit pos
   length=$(heard)
   fit=$("$PROBES/audio_probe" find "$CAPTURE" "$MENU_TRACK" "$(plus "$length" -0.6)" 0.5)
@@ -509,12 +541,15 @@ e2e_check "the rebuilt game starts the menu track from its beginning" rebuilt_mu
 
 # --- 7. three ways out ----------------------------------------------------------------------
 ends_with_zero() {
-  e2e_wait_exit 10 || { echo "  still running 10 s later"; return 1; }
+  e2e_wait_exit || { echo "  still running ${E2E_PATIENCE} s later"; return 1; }
   echo "  exit status $E2E_STATUS"
   [ "$E2E_STATUS" = 0 ]
 }
+ended() { ! kill -0 "$E2E_PID" 2>/dev/null || ps -o stat= -p "$E2E_PID" | grep -q '^Z'; }
+# Held until the game is gone: it reads keys once a frame, and under a window manager the close
+# request comes when the manager gets to it.
 alt_f4_quits() {
-  e2e_hold alt+F4 0.2
+  e2e_hold_until alt+F4 ended
   ends_with_zero
 }
 e2e_check "Alt+F4 ends the game with status 0" alt_f4_quits
@@ -522,13 +557,12 @@ e2e_check "Alt+F4 ends the game with status 0" alt_f4_quits
 start_quietly() {  # another run, its sound to nowhere
   xdotool mousemove 639 599
   SDL_AUDIODRIVER=dummy e2e_launch "$GAME"
-  e2e_find_window 20 && wait_highlight 1 20 "$1"
+  e2e_find_window && wait_highlight 1 "$1"
 }
 e2e_openbox
 wm_close_quits() {
   start_quietly menu-openbox || return 1
-  e2e_hold alt+F4 0.2
-  ends_with_zero
+  alt_f4_quits
 }
 e2e_check "under a window manager, its Alt+F4 (a close request) ends the game with status 0" \
   wm_close_quits
@@ -572,6 +606,16 @@ fits_well() {  # FIT MIN REST
   }'
 }
 began_at() { fit "$@" | cut -d' ' -f1; }
+# The menu track loops: on a slow machine the menu may outlast it, and the fit then finds the
+# start of the loop heard last. Whether two starts are one and the same play of the track, apart
+# from its loops.
+MENU_TRACK_SECS=$(awk -v b="$(stat -c %s "$MENU_TRACK")" 'BEGIN { printf "%.6f", b / 352800 }')
+same_play() {  # START START
+  awk -v d="$(minus "$2" "$1")" -v l="$MENU_TRACK_SECS" 'BEGIN {
+    r = d - l * int(d / l + (d < 0 ? -0.5 : 0.5))
+    exit !(r >= -0.005 && r <= 0.005)
+  }'
+}
 hits() {  # MUSIC EFFECT FROM TO [OTHER EFFECTS..]
   local music=$1 effect=$2 from=$3 to=$4
   shift 4
@@ -586,7 +630,7 @@ menu_music_from_start() {
   plays "the menu track" "$MENU_TRACK" "$(plus "${CONFIRMS[0]}" -0.6)" 0.5 || return 1
   a=$(began_at "$MENU_TRACK" "$(plus "$T_MENU" 1.5)" 0.5)
   b=$(began_at "$MENU_TRACK" "$(plus "${CONFIRMS[0]}" -0.6)" 0.5)
-  between "$a" 0 "$T_MENU" && between "$(minus "$b" "$a")" -0.005 0.005
+  between "$a" 0 "$T_MENU" && same_play "$a" "$b"
 }
 e2e_check "the menu track plays from the start, once" menu_music_from_start
 
@@ -596,7 +640,7 @@ confirms_keep_music() {
   plays "the menu track after entry 2" "$MENU_TRACK" "$(plus "${CONFIRMS[0]}" 0.6)" 0.5 &&
     plays "the menu track after entry 3" "$MENU_TRACK" "$(plus "$T_ENTER" -0.6)" 0.5 || return 1
   later=$(began_at "$MENU_TRACK" "$(plus "$T_ENTER" -0.6)" 0.5)
-  between "$(minus "$later" "$first")" -0.005 0.005
+  same_play "$first" "$later"
 }
 e2e_check "entries 2 and 3 do not restart the music" confirms_keep_music
 

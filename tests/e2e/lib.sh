@@ -6,9 +6,13 @@
 #   e2e_xvfb                          # private Xvfb on a free display (optionally WxHxD)
 #   e2e_launch "$MARUK_BUILD/tests/e2e/platform_probe"
 #   e2e_find_window                   # E2E_WID, E2E_WX, E2E_WY, E2E_WW, E2E_WH
-#   e2e_hold z 0.2                    # keydown, sleep, keyup
-#   e2e_check "Z reads as 44" e2e_expect 'keys 44$'
+#   e2e_hold_until z e2e_expect 'keys 44$'   # held until the program shows it saw the key
+#   e2e_check "Z released reads as none" e2e_expect 'keys -$'
 #   e2e_finish                        # prints the summary, exit status 0 when all passed
+#
+# Every wait waits for a state (a window, a line, a picture, an exit) and returns as soon as it is
+# there; its limit only decides when to give up, so it is generous: E2E_PATIENCE seconds (60, for
+# a machine under full load) unless a call gives its own.
 #
 # Functions (all print what they do on failure; none exits except e2e_die and e2e_finish):
 #   e2e_begin NAME         set up E2E_TMP (removed at exit) and E2E_ARTIFACTS
@@ -20,20 +24,31 @@
 #   e2e_launch CMD [ARG..] start a program: stdin from a pipe (e2e_send), stdout and stderr in
 #                          E2E_OUT and E2E_ERR. Sets E2E_PID. One program at a time.
 #   e2e_send LINE          write one line to the program's stdin.
-#   e2e_find_window [SECS] wait for the program's visible window; sets E2E_WID and geometry
+#   e2e_find_window [SECS] wait for the program's visible window, the same one twice in a row (SDL
+#                          may recreate it while starting); sets E2E_WID and geometry
 #                          E2E_WX E2E_WY E2E_WW E2E_WH (root coordinates). Returns 1 on timeout.
 #   e2e_geometry           refresh the E2E_W* geometry variables.
-#   e2e_hold KEY [SECS]    hold a key (xdotool key name, e.g. Left, ctrl+F4) for SECS (0.2).
+#   e2e_until CMD..        run CMD (quietly) until it succeeds; 1 when E2E_PATIENCE ran out.
+#   e2e_hold_until KEY CMD..  hold a key (xdotool key name, e.g. Left, ctrl+F4) until CMD succeeds
+#                          (the program has acted on it), then release it; 1 if it never did.
+#   e2e_hold KEY SECS      hold a key for SECS, where the length of the hold is what is tested.
 #   e2e_mouse X Y          move the pointer to root coordinates X Y.
 #   e2e_expect REGEX [SECS] wait until a stdout line after the mark matches (extended regex);
-#                          moves the mark past it. Returns 1 on timeout (default 5 s).
+#                          moves the mark past it. Returns 1 on timeout.
+#   e2e_seen REGEX         e2e_expect without waiting: whether such a line is there already.
 #   e2e_mark               move the mark to the end of the output seen so far.
 #   e2e_last REGEX         print the last stdout line matching REGEX (empty if none).
 #   e2e_screenshot FILE [X Y W H]  screenshot of the root window cropped to the program's
 #                          window (or the given root rectangle), written to FILE (PNG).
 #   e2e_same_image A B     0 when two images are pixel-identical; prints the count otherwise.
+#   e2e_probe_caught_up    (platform_probe) the probe has taken in every event sent before: it
+#                          reports the pointer moved into its window (the X server delivers a
+#                          client's events in order; the pointer is left outside).
+#   e2e_title_reference    the menu's title as the game's window shows it, cut from the shipped
+#                          sheet into E2E_TMP/title.ppm.
+#   e2e_title_shown        whether the window shows that title (the menu is up).
 #   e2e_check DESC CMD..   run CMD; print "ok - DESC" or "FAIL - DESC" and count the failure.
-#   e2e_wait_exit [SECS]   wait for the program to end (default 5 s); sets E2E_STATUS, 124 on
+#   e2e_wait_exit [SECS]   wait for the program to end; sets E2E_STATUS, 124 on
 #                          timeout (the program is then left to the clean-up). 0 if it ended.
 #   e2e_die MSG            count a failure, save artifacts and exit 1 (for broken set-ups).
 #   e2e_finish             save artifacts if anything failed, print the summary and exit.
@@ -47,6 +62,7 @@ E2E_PASSED=0
 E2E_PIDS=()
 E2E_PID=
 E2E_MARK=0
+E2E_PATIENCE=${E2E_PATIENCE:-60}
 
 e2e_begin() {
   E2E_NAME=$1
@@ -72,7 +88,7 @@ e2e_cleanup() {
 
 # Waits up to SECS for a child process to end and collects its status in E2E_REAPED.
 e2e_reap() {
-  local pid=$1 secs=${2:-5} state deadline
+  local pid=$1 secs=${2:-$E2E_PATIENCE} state deadline
   deadline=$(($(date +%s%N) + ${secs%.*} * 1000000000))
   while :; do
     state=$(ps -o stat= -p "$pid" 2>/dev/null)
@@ -146,36 +162,26 @@ e2e_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br -noreset 3>"$fdfile" \
     2>"$E2E_TMP/xvfb.log" &
   e2e_track $!
-  for ((n = 0; n < 100; n++)); do
-    [ -s "$fdfile" ] && break
-    sleep 0.1
-  done
-  [ -s "$fdfile" ] || e2e_die "Xvfb did not start"
+  e2e_until test -s "$fdfile" || e2e_die "Xvfb did not start"
   DISPLAY=":$(head -n1 "$fdfile")"
   export DISPLAY
-  for ((n = 0; n < 100; n++)); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  e2e_die "Xvfb on $DISPLAY does not answer"
+  e2e_until xdpyinfo || e2e_die "Xvfb on $DISPLAY does not answer"
 }
 
 e2e_openbox() {
-  local n
   openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_WM_PID=$!
   e2e_track "$E2E_WM_PID"
-  for ((n = 0; n < 100; n++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  e2e_die "openbox did not start"
+  e2e_until e2e_wm_ready || e2e_die "openbox did not start"
 }
+
+# The manager's check window is set once it has taken the screen and set up its key bindings.
+e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 e2e_stop_openbox() {
   [ -n "$E2E_WM_PID" ] || return 0
   kill "$E2E_WM_PID" 2>/dev/null
-  e2e_reap "$E2E_WM_PID" 5
+  e2e_reap "$E2E_WM_PID"
   e2e_untrack "$E2E_WM_PID"
   E2E_WM_PID=
 }
@@ -192,6 +198,7 @@ e2e_launch() {
   E2E_PID=$!
   e2e_track "$E2E_PID"
   E2E_MARK=0
+E2E_PATIENCE=${E2E_PATIENCE:-60}
 }
 
 e2e_send() { printf '%s\n' "$*" >&9; }
@@ -206,22 +213,50 @@ e2e_geometry() {
   E2E_WH=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
 }
 
+e2e_visible_window() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | head -n1; }
+
 e2e_find_window() {
-  local secs=${1:-10}
-  E2E_WID=$(timeout "$secs" xdotool search --sync --onlyvisible --pid "$E2E_PID" 2>/dev/null |
-    head -n1)
-  [ -n "$E2E_WID" ] || { echo "no window for process $E2E_PID"; return 1; }
-  sleep 0.3  # SDL may recreate its window once while starting
-  E2E_WID=$(timeout "$secs" xdotool search --sync --onlyvisible --pid "$E2E_PID" 2>/dev/null |
-    head -n1)
-  [ -n "$E2E_WID" ] || return 1
+  local deadline=$(($(date +%s) + ${1:-$E2E_PATIENCE})) seen=
+  E2E_WID=
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    if ! kill -0 "$E2E_PID" 2>/dev/null; then
+      echo "  process $E2E_PID ended without a window"
+      return 1
+    fi
+    E2E_WID=$(e2e_visible_window)
+    # SDL may recreate its window once while starting: the same window twice in a row.
+    [ -n "$E2E_WID" ] && [ "$E2E_WID" = "$seen" ] && break
+    seen=$E2E_WID
+    E2E_WID=
+    sleep 0.3
+  done
+  [ -n "$E2E_WID" ] || { echo "  no window for process $E2E_PID"; return 1; }
   xdotool windowfocus --sync "$E2E_WID" 2>/dev/null
   e2e_geometry
 }
 
+e2e_until() {
+  local deadline=$(($(date +%s) + E2E_PATIENCE))
+  until "$@" >/dev/null 2>&1; do
+    [ "$(date +%s)" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
+e2e_hold_until() {
+  local key=$1 status
+  shift
+  xdotool keydown "$key"
+  e2e_until "$@"
+  status=$?
+  xdotool keyup "$key"
+  [ $status = 0 ] || echo "  $key held for ${E2E_PATIENCE}s, and still not: $*"
+  return $status
+}
+
 e2e_hold() {
   xdotool keydown "$1"
-  sleep "${2:-0.2}"
+  sleep "$2"
   xdotool keyup "$1"
 }
 
@@ -230,7 +265,7 @@ e2e_mouse() { xdotool mousemove --sync "$1" "$2" 2>/dev/null || xdotool mousemov
 e2e_mark() { E2E_MARK=$(wc -l <"$E2E_OUT"); }
 
 e2e_expect() {
-  local regex=$1 secs=${2:-5} deadline line
+  local regex=$1 secs=${2:-$E2E_PATIENCE} deadline line
   deadline=$(($(date +%s%N) + ${secs%.*} * 1000000000))
   while :; do
     line=$(tail -n +"$((E2E_MARK + 1))" "$E2E_OUT" | grep -n -E -m1 -- "$regex")
@@ -247,6 +282,8 @@ e2e_expect() {
   done
 }
 
+e2e_seen() { e2e_expect "$1" 0; }
+
 e2e_last() { grep -E -- "$1" "$E2E_OUT" | tail -n1; }
 
 e2e_screenshot() {
@@ -259,6 +296,27 @@ e2e_screenshot() {
   return $status
 }
 
+E2E_SYNC_X=0
+e2e_probe_caught_up() {
+  E2E_SYNC_X=$(((E2E_SYNC_X + 1) % 2))
+  e2e_mouse $((E2E_WX + 7 + E2E_SYNC_X)) $((E2E_WY + 9))
+  e2e_expect "^mouse $((7 + E2E_SYNC_X)) 9 0\$" || return 1
+  e2e_mouse 2 2
+  e2e_expect '^mouse -1 -1 0$'
+}
+
+e2e_title_reference() {
+  convert "$MARUK_SOURCE/assets/Graphics/menu_iter2.bmp" -crop 128x32+0+0 +repage -scale 200% \
+    "$E2E_TMP/title.ppm"
+}
+
+e2e_title_shown() {
+  e2e_screenshot "$E2E_TMP/title-shot.png" &&
+    convert "$E2E_TMP/title-shot.png" "$E2E_TMP/title-shot.ppm" &&
+    [ "$("$MARUK_BUILD/tests/e2e/picture_probe" differ "$E2E_TMP/title-shot.ppm" \
+      "$E2E_TMP/title.ppm" 48 16 | cut -d' ' -f1)" = 0 ]
+}
+
 e2e_same_image() {
   local count
   count=$(compare -metric AE "$1" "$2" null: 2>&1)
@@ -268,7 +326,7 @@ e2e_same_image() {
 }
 
 e2e_wait_exit() {
-  if e2e_reap "$E2E_PID" "${1:-5}"; then
+  if e2e_reap "$E2E_PID" "${1:-$E2E_PATIENCE}"; then
     E2E_STATUS=$E2E_REAPED
     e2e_untrack "$E2E_PID"
     return 0
@@ -277,12 +335,13 @@ e2e_wait_exit() {
   return 1
 }
 
-# Alt+F4 held as keys (no window manager): the game must end with status 0 within 5 s.
+# Alt+F4 held as keys (no window manager) until the game ends: it must end, with status 0. The
+# game reads keys once a frame, and a frame may be long in coming while it loads.
 e2e_alt_f4_exits() {
   xdotool keydown Alt_L
   sleep 0.1
   xdotool keydown F4
-  sleep 0.2
+  e2e_wait_exit
   xdotool keyup F4 keyup Alt_L
-  e2e_wait_exit 5 && [ "$E2E_STATUS" = 0 ] || { echo "  exit status ${E2E_STATUS:-none}"; return 1; }
+  [ "$E2E_STATUS" = 0 ] || { echo "  exit status ${E2E_STATUS:-none}"; return 1; }
 }

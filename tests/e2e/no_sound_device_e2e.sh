@@ -14,11 +14,7 @@ e2e_find_window || e2e_die "the game opened no window"
 
 # Standard error: the two lines, the second one the reason, and nothing else yet.
 reported_on_stderr() {
-  local n
-  for ((n = 0; n < 50; n++)); do
-    [ "$(wc -l <"$E2E_ERR")" -ge 2 ] && break
-    sleep 0.1
-  done
+  e2e_until eval '[ "$(wc -l <"$E2E_ERR")" -ge 2 ]'
   [ "$(sed -n 1p "$E2E_ERR")" = "error: fbs_Init() !" ] &&
     [ -n "$(sed -n 2p "$E2E_ERR")" ] && [ "$(wc -l <"$E2E_ERR")" = 2 ] ||
     { echo "  standard error:"; sed 's/^/    /' "$E2E_ERR"; return 1; }
@@ -59,7 +55,8 @@ reported_in_window() {
       "brightest below them $rest"; return 1; }
   echo "  $rows rows for \"$reason\""
 }
-e2e_check "both lines in the window, broken at spaces" reported_in_window
+# Drawn a moment after they are printed.
+e2e_check "both lines in the window, broken at spaces" eval 'e2e_until reported_in_window || reported_in_window'
 
 # Waiting: the picture stands still and the game is still there.
 waits_for_a_key() {
@@ -71,9 +68,11 @@ waits_for_a_key() {
 e2e_check "the game waits for a key" waits_for_a_key
 
 # A key: the menu comes up over the running demo, so one picture follows another.
-runs_after_a_key() {
-  e2e_hold space 0.15
-  sleep 2
+waiting_picture_gone() {
+  e2e_screenshot "$E2E_TMP/after-key.png" &&
+    ! e2e_same_image "$E2E_TMP/waiting.png" "$E2E_TMP/after-key.png"
+}
+menu_running() {
   e2e_screenshot "$E2E_TMP/menu1.png" || return 1
   sleep 0.5
   e2e_screenshot "$E2E_TMP/menu2.png" || return 1
@@ -88,6 +87,10 @@ runs_after_a_key() {
   top=$(convert "$E2E_TMP/menu2.png" -crop 256x64+48+16 +repage -fill black +opaque black \
     -negate -format '%[fx:mean*w*h]' info:)
   [ "${top%.*}" -gt 2000 ] || { echo "  only $top lit pixels where the menu's title is"; return 1; }
+}
+runs_after_a_key() {
+  e2e_hold_until space waiting_picture_gone || return 1
+  e2e_until menu_running || menu_running
 }
 e2e_check "after a key the menu runs over the demo" runs_after_a_key
 

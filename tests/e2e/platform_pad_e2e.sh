@@ -14,18 +14,18 @@ e2e_find_window || e2e_die "the probe opened no window"
 pad() {
   e2e_mark
   e2e_send "pad $*"
-  e2e_expect '^pad (ok|failed)$' 3 && [ "$(e2e_last '^pad ')" = "pad ok" ]
+  e2e_expect '^pad (ok|failed)$' && [ "$(e2e_last '^pad ')" = "pad ok" ]
 }
 
 # pad control (button NAME / axis NAME), pressed value, released value, expected keys.
 press_reads_as() {
   local kind=$1 name=$2 on=$3 off=$4 keys=$5
   pad "$kind" "$name" "$on" || return 1
-  e2e_expect "^keys $keys\$" 3 || { pad "$kind" "$name" "$off"; return 1; }
-  pad "$kind" "$name" "$off" && e2e_expect '^keys -$' 3
+  e2e_expect "^keys $keys\$" || { pad "$kind" "$name" "$off"; return 1; }
+  pad "$kind" "$name" "$off" && e2e_expect '^keys -$'
 }
 
-plugged_in() { pad attach && sleep 0.3; }
+plugged_in() { pad attach && e2e_probe_caught_up; }
 e2e_check "a virtual controller plugs in while the probe runs" plugged_in
 
 CONTROLS=(
@@ -41,8 +41,7 @@ for ((i = 0; i < ${#CONTROLS[@]}; i += 5)); do
 done
 
 small_tilt_ignored() {
-  pad axis leftx 8000 || return 1
-  sleep 0.3
+  pad axis leftx 8000 && e2e_probe_caught_up || return 1
   local keys
   keys=$(e2e_last '^keys')
   pad axis leftx 0
@@ -52,23 +51,23 @@ e2e_check "a small stick tilt reads as nothing" small_tilt_ignored
 
 pad_and_keyboard_together() {
   pad button a 1 || return 1
-  e2e_expect '^keys 44$' 3 || return 1
+  e2e_expect '^keys 44$' || return 1
   xdotool keydown z
-  sleep 0.2
+  e2e_probe_caught_up || { xdotool keyup z; return 1; }
   pad button a 0
-  sleep 0.2
+  e2e_probe_caught_up || { xdotool keyup z; return 1; }
   local still
   still=$(e2e_last '^keys')
   xdotool keyup z
   [ "$still" = "keys 44" ] || { echo "  with Z still down: $still"; return 1; }
-  e2e_expect '^keys -$' 3
+  e2e_expect '^keys -$'
 }
 e2e_check "releasing the pad button keeps Z held while the key is down" pad_and_keyboard_together
 
 unplug_releases() {
   pad button start 1 || return 1
-  e2e_expect '^keys 25$' 3 || return 1
-  pad detach && e2e_expect '^keys -$' 3
+  e2e_expect '^keys 25$' || return 1
+  pad detach && e2e_expect '^keys -$'
 }
 e2e_check "unplugging a controller releases what it held" unplug_releases
 
@@ -77,8 +76,6 @@ replugged() {
 }
 e2e_check "a controller plugged in again works again" replugged
 
-e2e_hold alt+F4 0.15
-e2e_wait_exit 3
-e2e_check "the probe ends cleanly with status 0" [ "$E2E_STATUS" = 0 ]
+e2e_check "the probe ends cleanly with status 0" e2e_alt_f4_exits
 
 e2e_finish

@@ -8,8 +8,8 @@
 //   dump FILE       write the pattern as a binary PPM, one pixel per cell
 //   print TEXT      a line on the window's text output (the pattern stops, so it stays visible)
 //   pattern         draw the pattern again
-//   wait            platWaitKey, then "waited"
-//   sleep MS        platSleep, then "slept <ms> <measured ms>"
+//   wait            "waiting", platWaitKey, then "waited"
+//   sleep MS        "sleeping", platSleep, then "slept <ms> <measured ms>"
 //   timer           "timer <seconds>"
 //   mouse           "pointer <x> <y> <buttons>", whether it changed or not
 //   beep            platBeep, then "beeped"
@@ -112,11 +112,13 @@ int main(int argc, char** argv) {
       } else if (command == "pattern") {
         drawing = true;
       } else if (command == "wait") {
+        std::printf("waiting\n");
         platWaitKey();
         std::printf("waited\n");
       } else if (command == "sleep") {
         int32_t ms = 0;
         words >> ms;
+        std::printf("sleeping\n");
         const double start = platTimer();
         platSleep(ms);
         std::printf("slept %d %.0f\n", ms, (platTimer() - start) * 1000.0);

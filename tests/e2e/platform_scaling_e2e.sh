@@ -21,10 +21,10 @@ start_probe() {
 }
 
 # The picture at K window pixels per cell with its top-left corner at window pixel (X, Y);
-# everything else in the window black.
-picture_at() {
+# everything else in the window black. The probe draws the new size at its next frame.
+picture_at() { e2e_until picture_shown "$@" || picture_shown "$@"; }
+picture_shown() {
   local k=$1 x=$2 y=$3 name=$4 w=$((176 * $1)) h=$((240 * $1)) stray
-  sleep 0.3
   e2e_geometry
   e2e_screenshot "$E2E_TMP/$name.png" || return 1
   convert "$E2E_TMP/pattern.ppm" -sample "$((k * 100))%" "$E2E_TMP/pattern-$k.png" &&
@@ -36,13 +36,16 @@ picture_at() {
   [ "$stray" = 0 ] || { echo "  $stray pixels outside the picture are not black"; return 1; }
 }
 
-# Window pixel (X, Y) must read as picture pixel PX PY (or -1 -1).
+# Window pixel (X, Y) must read as picture pixel PX PY (or -1 -1), once the probe has taken
+# the move in.
 mouse_reads() {
   e2e_mouse $((E2E_WX + $1)) $((E2E_WY + $2))
-  sleep 0.1
+  e2e_until pointer_reads "$@" || pointer_reads "$@"
+}
+pointer_reads() {
   e2e_mark
   e2e_send mouse
-  e2e_expect '^pointer ' 3 || return 1
+  e2e_expect '^pointer ' || return 1
   local got
   got=$(e2e_last '^pointer ')
   [ "$got" = "pointer $3 $4 0" ] || { echo "  window pixel $1,$2: $got, not $3 $4"; return 1; }
@@ -85,21 +88,16 @@ e2e_check "900 x 1250 shows it at 5 per cell (2.5x), centred" resized_to 900 125
 e2e_check "1100 x 1500 shows it at 6 per cell (3x), centred" resized_to 1100 1500 6
 e2e_check "1448 x 1960 shows it at 8 per cell (4x), centred" resized_to 1448 1960 8
 
+sized() { e2e_geometry && [ "$E2E_WW" = "$1" ] && [ "$E2E_WH" = "$2" ]; }
+# F11 toggles as it goes down, once.
 fullscreen_and_back() {
-  e2e_hold F11 0.15
-  sleep 0.3
-  e2e_geometry
-  [ "$E2E_WW" = "$SCREEN_W" ] && [ "$E2E_WH" = "$SCREEN_H" ] ||
+  e2e_hold_until F11 sized "$SCREEN_W" "$SCREEN_H" ||
     { echo "  fullscreen window is ${E2E_WW}x$E2E_WH at $E2E_WX,$E2E_WY"; return 1; }
   local k=$((SCREEN_W / 176 < SCREEN_H / 240 ? SCREEN_W / 176 : SCREEN_H / 240))
   local ox=$(( (SCREEN_W - 176 * k) / 2 )) oy=$(( (SCREEN_H - 240 * k) / 2 ))
   picture_at "$k" "$ox" "$oy" "fullscreen$1" || return 1
   mouse_at "$k" "$ox" "$oy" || return 1
-  e2e_hold F11 0.15
-  sleep 0.3
-  e2e_geometry
-  [ "$E2E_WW" = 352 ] && [ "$E2E_WH" = 480 ] ||
-    { echo "  back from fullscreen at ${E2E_WW}x$E2E_WH"; return 1; }
+  e2e_hold_until F11 sized 352 480 || { echo "  back from fullscreen at ${E2E_WW}x$E2E_WH"; return 1; }
   picture_at 2 0 0 "restored$1"
 }
 xdotool windowsize --sync "$E2E_WID" 352 480 2>/dev/null
@@ -108,11 +106,13 @@ xdotool windowsize --sync "$E2E_WID" 1100 1500 2>/dev/null
 e2e_check "F11 from a resized window, then back to 352 x 480" fullscreen_and_back -resized
 
 e2e_send "print Loading Graphics..."
-e2e_expect '^printed$' 3
+e2e_expect '^printed$'
 console_after_resize() {
   xdotool windowmove --sync "$E2E_WID" 0 0 2>/dev/null
   xdotool windowsize --sync "$E2E_WID" 754 990 2>/dev/null
-  sleep 0.3
+  e2e_until console_shown || console_shown
+}
+console_shown() {
   e2e_geometry
   e2e_screenshot "$E2E_TMP/console-2x.png" || return 1
   local white
@@ -124,8 +124,7 @@ e2e_check "a text line stays on screen through a resize, at the new scale" conso
 
 # The same under a window manager: F11 and back, and a window it resizes.
 e2e_send pattern
-e2e_hold alt+F4 0.1
-e2e_wait_exit 3
+e2e_alt_f4_exits || e2e_die "the probe did not end"
 e2e_openbox
 start_probe
 xdotool windowactivate --sync "$E2E_WID" 2>/dev/null
@@ -133,8 +132,7 @@ e2e_check "under openbox F11 fills the screen at 8 per cell and F11 again restor
   fullscreen_and_back -openbox
 wm_resized() {
   xdotool windowsize --sync "$E2E_WID" 1100 1500 2>/dev/null || return 1
-  sleep 0.3
-  e2e_geometry
+  e2e_until eval 'e2e_geometry && [ "$E2E_WW" != 352 ]'
   picture_at 6 $(( (E2E_WW - 1056) / 2 )) $(( (E2E_WH - 1440) / 2 )) openbox-resized
 }
 e2e_check "under openbox a resized window shows the picture at 6 per cell (3x), centred" wm_resized
@@ -142,8 +140,8 @@ e2e_check "under openbox a resized window shows the picture at 6 per cell (3x), 
 # A display of 1024 x 768: fullscreen shows 3 per cell, 528 x 720, where whole factors of the
 # picture would stay at 352 x 480.
 e2e_send pattern
-e2e_hold alt+F4 0.1
-e2e_wait_exit 3
+e2e_until eval 'xdotool key alt+F4; e2e_reap "$E2E_PID" 1' || e2e_die "the probe did not end"
+e2e_untrack "$E2E_PID"
 e2e_stop_openbox
 SCREEN_W=1024 SCREEN_H=768
 e2e_xvfb "${SCREEN_W}x${SCREEN_H}x24"

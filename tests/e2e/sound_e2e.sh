@@ -19,7 +19,7 @@ lame --quiet -b 160 "$work/first.wav" "$work/first.mp3"
 lame --quiet -b 160 "$work/second.wav" "$work/second.mp3"
 
 capture=$work/capture.raw
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$capture SDL_DISKAUDIODELAY=0 \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$capture \
   "$probe" "$work/effect.wav" "$work/first.mp3" "$work/second.mp3" >"$work/events" \
   2>"$work/probe.err" || { echo "probe failed:"; cat "$work/probe.err"; exit 1; }
 bytes=$(stat -c %s "$capture")

@@ -23,11 +23,14 @@ e2e_xvfb
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/capture.raw" e2e_launch "$GAME"
 e2e_find_window || e2e_die "the game opened no window"
 
-# Each failure waits for a key: answer until the menu's music has loaded.
-for ((n = 0; n < 6; n++)); do
-  sleep 1
-  grep -q "couldn't load" "$E2E_ERR" && e2e_hold space 0.15
-done
+# Each failure waits for a key: answer until the menu is up. A key that comes between the line
+# and the wait is not the wait's, so a key goes every half second while the menu is not there.
+e2e_title_reference || e2e_die "cannot cut the title from the menu sheet"
+answered() {
+  grep -q "couldn't load" "$E2E_ERR" && xdotool key space
+  e2e_title_shown || { sleep 0.5; return 1; }
+}
+e2e_until answered || e2e_die "the menu never came up"
 
 reports_the_bad_file_with_its_reason() {
   local failures lines ok=0

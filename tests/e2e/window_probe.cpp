@@ -7,6 +7,7 @@
 //       server answers, for SECONDS, and prints "reads N whole W missing M": W reads in which
 //       every pixel of REF that is not magenta was on screen, M in which most of them were not.
 //       A picture that is shown for one frame of 12 ms is read several times.
+//       It says "watching" on standard error as the reads begin.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -85,6 +86,7 @@ int watch(Display* display, Window window, double seconds, const Reference& ref,
   int64_t inked = 0;
   for (uint32_t c : ref.pixels) inked += c != kMagenta;
   if (inked == 0) fail("the reference is all magenta");
+  std::fprintf(stderr, "watching\n");  // the script may act now: the reads have begun
   const auto start = std::chrono::steady_clock::now();
   int64_t reads = 0, whole = 0, missing = 0;
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <

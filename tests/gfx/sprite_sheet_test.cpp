@@ -19,6 +19,7 @@
 #include "gfx/screen.h"
 #include "platform/script/script.h"
 #include "support/address_space.h"
+#include "support/lowered_budget.h"
 
 namespace {
 
@@ -258,14 +259,17 @@ TEST_F(SheetTest, AFifoOrAFolderIsNoSheetAndNeverBlocks) {
   expectFailedLoad("folder", 500);
 }
 
+// A budget lowered to a megabyte or two above what is in use: a few sheets fit, the next is refused
+// with the budget named, and releasing gives all of it back.
 TEST_F(SheetTest, SheetsPastTheContentBudgetFailAndReleaseGivesTheBudgetBack) {
   const int64_t before = contentInUse();
-  // 1024 x 1024 at 24 bits: a 3 MB file, 4 MB decoded.
-  write("big", makeBmp(1024, 1024, 24, blocks));
+  LoweredContentBudget lowered(budgetWithRoomOfAMegabyteOrTwo());
+  // 256 x 256 at 24 bits: a 192 KB file, 256 KB decoded.
+  write("big", makeBmp(256, 256, 24, blocks));
   fs::create_directory("Graphics/more");
   int32_t loaded = 0;
   std::string refusal;
-  for (int32_t i = 0; i < 80 && refusal.empty(); ++i) {
+  for (int32_t i = 0; i < 20 && refusal.empty(); ++i) {
     const std::string name = "big" + std::to_string(i);
     fs::copy_file("Graphics/big.bmp", "Graphics/" + name + ".bmp");
     scriptClearLines();
@@ -276,9 +280,11 @@ TEST_F(SheetTest, SheetsPastTheContentBudgetFailAndReleaseGivesTheBudgetBack) {
       refusal = scriptLines()[0];
     }
   }
-  EXPECT_EQ(loaded, (kContentBudgetBytes - before) / (4 << 20));
-  EXPECT_EQ(refusal, "big" + std::to_string(loaded) +
-                         " failed to load! (the 256 MB content budget is used up)");
+  EXPECT_GE(loaded, 4);
+  EXPECT_EQ(loaded, (contentBudget() - before) / (256 << 10));
+  EXPECT_EQ(refusal, "big" + std::to_string(loaded) + " failed to load! (the " +
+                         std::to_string(contentBudget() / kMegabyte) +
+                         " MB content budget is used up)");
   releaseSheets(screen);
   EXPECT_EQ(contentInUse(), before);
 }

@@ -101,13 +101,13 @@ convert "$MARUK_SOURCE/assets/Graphics/menu_iter2.bmp" -crop 128x32+0+0 +repage 
 
 e2e_xvfb
 SDL_AUDIODRIVER=dummy e2e_launch "$P/games/maruk"
-e2e_find_window 20 || e2e_die "the installed game opened no window"
+e2e_find_window || e2e_die "the installed game opened no window"
 
 title_differs() {  # SHOT REF: how many of the title's pixels differ on screen
   "$PROBES/picture_probe" differ "$1" "$2" 48 16 | cut -d' ' -f1
 }
 menu_from_installed_content() {
-  local deadline=$(($(date +%s) + 20)) shot=$E2E_TMP/menu.ppm
+  local deadline=$(($(date +%s) + E2E_PATIENCE)) shot=$E2E_TMP/menu.ppm
   while :; do
     if e2e_screenshot "$E2E_TMP/menu.png" && convert "$E2E_TMP/menu.png" "$shot" &&
       [ "$(title_differs "$shot" "$E2E_TMP/title.ppm")" = 0 ]; then
@@ -127,19 +127,14 @@ no_load_message() {
 }
 e2e_check "no load message" no_load_message
 
-quits_with_zero() {
-  e2e_hold alt+F4 0.2
-  e2e_wait_exit 10 || { echo "  still running"; return 1; }
-  [ "$E2E_STATUS" = 0 ] || { echo "  exit status $E2E_STATUS"; return 1; }
-}
-e2e_check "Alt+F4 ends it with status 0" quits_with_zero
+e2e_check "Alt+F4 ends it with status 0" e2e_alt_f4_exits
 
 # --- one line and a failed status ------------------------------------------------------------
 # Runs the installed game with a hang guard; sets RAN_STATUS, RAN_ERR, RAN_OUT and RAN_MS.
 run_briefly() {
   local start
   start=$(date +%s%N)
-  timeout 10 "$@" >"$E2E_TMP/brief.out" 2>"$E2E_TMP/brief.err"
+  timeout "$E2E_PATIENCE" "$@" >"$E2E_TMP/brief.out" 2>"$E2E_TMP/brief.err"
   RAN_STATUS=$?
   RAN_MS=$((($(date +%s%N) - start) / 1000000))
   RAN_ERR=$(cat "$E2E_TMP/brief.err")

@@ -13,6 +13,7 @@
 #include "platform/script/script_audio.h"
 #include "sound/kit.h"
 #include "sound/sound_test_files.h"
+#include "support/lowered_budget.h"
 
 namespace {
 
@@ -175,21 +176,25 @@ TEST_F(SoundSystem, AFifoInTheSoundFolderIsAFailedLoadAndNeverBlocks) {
                                                      "couldn't load music file:Sound/pipe.mp3"}));
 }
 
-// Twenty-minute effects would each take 211 MB: the second is past the content budget.
+// A budget lowered to a megabyte or two above what is in use: a few half-megabyte effects fit, the
+// rest are refused with the budget named, and unloading gives all of it back.
 TEST_F(SoundSystem, EffectsPastTheContentBudgetFailAndUnloadingGivesItBack) {
   init(sound);
   const int64_t before = contentInUse();
-  const int32_t frames = 12'000'000;  // 272 s at 44100 Hz, 48 MB as the kit keeps it
+  LoweredContentBudget lowered(budgetWithRoomOfAMegabyteOrTwo());
+  const int32_t frames = 131'072;  // 3 s at 44100 Hz, 512 KB as the kit keeps it
   folder.put("long.wav", wavConstant(1, 1, frames));
   int32_t loaded = 0;
   for (int32_t i = 0; i < 8; ++i) {
     std::filesystem::copy_file("Sound/long.wav", "Sound/long" + std::to_string(i) + ".wav");
     if (loadEffect(sound, "long" + std::to_string(i)) >= 0) ++loaded;
   }
-  EXPECT_EQ(loaded, (kContentBudgetBytes - before) / (int64_t{frames} * 4));
+  EXPECT_GE(loaded, 2);
+  EXPECT_EQ(loaded, (contentBudget() - before) / (int64_t{frames} * 4));
   EXPECT_EQ(contentInUse(), before + int64_t{loaded} * frames * 4);
-  EXPECT_EQ(kitLastError(),
-            "Sound/long" + std::to_string(7) + ".wav: the 256 MB content budget is used up");
+  EXPECT_EQ(kitLastError(), "Sound/long" + std::to_string(7) + ".wav: the " +
+                                std::to_string(contentBudget() / kMegabyte) +
+                                " MB content budget is used up");
   unloadAll(sound);
   EXPECT_EQ(contentInUse(), before);
 }
