@@ -222,7 +222,7 @@ TEST_F(LoadMapTest, AFailedLoadSaysWhyInOneLine) {
     EXPECT_EQ(scriptLines(), std::vector<std::string>{c.line}) << c.name;
   }
   scriptClearLines();
-  EXPECT_EQ(loadMap("no_such_map.txt", &map_), 0);
+  EXPECT_EQ(loadMap(game, "no_such_map.txt", &map_), 0);
   EXPECT_TRUE(scriptLines().empty());
 }
 
