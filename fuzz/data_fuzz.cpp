@@ -98,9 +98,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeScratchFile("Data/fuzz.txt", data, size);
-  loadWeaponPrototypes(game.weaponPrototypes, "fuzz");
-  loadEnemyPrototypes(game.enemyPrototypes, "fuzz");
-  loadAttackWords(game.attackWordPrototypes, "fuzz");
+  loadWeaponPrototypes(game, game.weaponPrototypes, "fuzz");
+  loadEnemyPrototypes(game, game.enemyPrototypes, "fuzz");
+  loadAttackWords(game, game.attackWordPrototypes, "fuzz");
   linkEnemyWeapons(game.enemyPrototypes, game.weaponPrototypes);
   linkAttackWordEnemies(game.attackWordPrototypes, game.enemyPrototypes);
   findEveryRecord(game.weaponPrototypes, findWeaponPrototype);

@@ -2,12 +2,8 @@
 
 #include <iterator>
 
-#include "base/text_number.h"
 #include "data/class_keys.h"
-#include "data/class_registry.h"
 #include "data/enemy_prototypes.h"
-#include "game/game.h"
-#include "paths/path_store.h"
 
 namespace {
 
@@ -23,9 +19,9 @@ void destroyAttackWord(void* record) {
 
 // The path is loaded as the row is read; its name stays for the tools that list the words of a
 // path.
-void storePathName(void* record, const std::string& value) {
+void storePathName(CGame& g, void* record, const std::string& value) {
   auto* word = static_cast<CAttackWord*>(record);
-  storeKeyValue(word->path, kKeyPath, value);
+  storeKeyValue(g, word->path, kKeyPath, value);
   word->pathName = value;
 }
 
@@ -45,12 +41,13 @@ const CClassKeys kAttackWordKeys = {kKeys, static_cast<int32_t>(std::size(kKeys)
 
 const CRecordClass kAttackWordClass = {makeAttackWord, attackWordName, destroyAttackWord};
 
-int32_t attackWordFieldSetter(void* record, const std::string& key, const std::string& value) {
-  return applyClassKey(kAttackWordKeys, record, key, value);
+int32_t attackWordFieldSetter(CGame& g, void* record, const std::string& key,
+                              const std::string& value) {
+  return applyClassKey(g, kAttackWordKeys, record, key, value);
 }
 
-int32_t loadAttackWords(CPrototypeNode*& table, const std::string& fileName) {
-  return loadPrototypeFile(table, fileName, "CDIRECTORATTACKWORD", kAttackWordClass);
+int32_t loadAttackWords(CGame& g, CPrototypeNode*& table, const std::string& fileName) {
+  return loadPrototypeFile(g, table, fileName, "CDIRECTORATTACKWORD", kAttackWordClass);
 }
 
 const CAttackWord* findAttackWord(const CPrototypeNode* table, const std::string& name) {

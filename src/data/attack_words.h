@@ -28,8 +28,9 @@ struct CAttackWord {
 extern const CRecordClass kAttackWordClass;
 // The keys the setter knows, in the order it compares them.
 extern const CClassKeys kAttackWordKeys;
-int32_t attackWordFieldSetter(void* record, const std::string& key, const std::string& value);
-int32_t loadAttackWords(CPrototypeNode*& table, const std::string& fileName);
+int32_t attackWordFieldSetter(CGame& g, void* record, const std::string& key,
+                              const std::string& value);
+int32_t loadAttackWords(CGame& g, CPrototypeNode*& table, const std::string& fileName);
 const CAttackWord* findAttackWord(const CPrototypeNode* table, const std::string& name);
 // -1.
 int32_t linkAttackWordEnemies(CPrototypeNode* words, const CPrototypeNode* enemies);

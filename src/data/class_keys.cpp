@@ -20,10 +20,10 @@ int32_t findClassKey(const CClassKeys& keys, const std::string& key) {
   return -1;
 }
 
-int32_t applyClassKey(const CClassKeys& keys, void* record, const std::string& key,
+int32_t applyClassKey(CGame& g, const CClassKeys& keys, void* record, const std::string& key,
                       const std::string& value) {
   const int32_t index = findClassKey(keys, key);
-  if (index >= 0) keys.keys[index].store(record, value);
+  if (index >= 0) keys.keys[index].store(g, record, value);
   return -1;
 }
 
@@ -35,28 +35,28 @@ CClassKeys classKeys(const std::string& tag) {
   return CClassKeys();
 }
 
-void storeKeyValue(std::string& field, CKeyKind, const std::string& value) {
+void storeKeyValue(CGame&, std::string& field, CKeyKind, const std::string& value) {
   field = value;
 }
 
-void storeKeyValue(int32_t& field, CKeyKind kind, const std::string& value) {
+void storeKeyValue(CGame& g, int32_t& field, CKeyKind kind, const std::string& value) {
   if (kind == kKeySound) {
-    if (!value.empty()) field = loadEffect(game.sound, value);
+    if (!value.empty()) field = loadEffect(g.sound, value);
     return;
   }
   field = floorToInt(textToNumber(value));
 }
 
-void storeKeyValue(double& field, CKeyKind kind, const std::string& value) {
+void storeKeyValue(CGame&, double& field, CKeyKind kind, const std::string& value) {
   const double number = textToNumber(value);
   field = kind == kKeyWhole ? std::floor(number) : number;
 }
 
-void storeKeyValue(CSpriteSheet*& field, CKeyKind kind, const std::string& value) {
+void storeKeyValue(CGame& g, CSpriteSheet*& field, CKeyKind kind, const std::string& value) {
   const int32_t shift = sheetFrameShift(kind);
-  field = loadSheet(game.screen, value, shift, shift);
+  field = loadSheet(g.screen, value, shift, shift);
 }
 
-void storeKeyValue(const CPathNode*& field, CKeyKind, const std::string& value) {
-  field = getPath(game.paths, value);
+void storeKeyValue(CGame& g, const CPathNode*& field, CKeyKind, const std::string& value) {
+  field = getPath(g.paths, value);
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+struct CGame;
 struct CPathNode;
 struct CSpriteSheet;
 
@@ -33,7 +34,7 @@ constexpr int32_t sheetFrameShift(CKeyKind kind) {
 struct CClassKey {
   const char* key;  // lower case
   CKeyKind kind;
-  void (*store)(void* record, const std::string& value);
+  void (*store)(CGame& g, void* record, const std::string& value);
 };
 
 struct CClassKeys {
@@ -45,19 +46,19 @@ struct CClassKeys {
 int32_t findClassKey(const CClassKeys& keys, const std::string& key);
 // Stores the value through the row of the key; a key the class does not know changes nothing.
 // Always -1.
-int32_t applyClassKey(const CClassKeys& keys, void* record, const std::string& key,
+int32_t applyClassKey(CGame& g, const CClassKeys& keys, void* record, const std::string& key,
                       const std::string& value);
 // The keys of a class tag, compared lower-cased as findSetter compares tags; an empty list for a
 // tag the game does not register.
 CClassKeys classKeys(const std::string& tag);
 
 // A value read as its kind says, into a field of the type that kind fills. Sheets, sounds and
-// paths are loaded into the game's stores.
-void storeKeyValue(std::string& field, CKeyKind kind, const std::string& value);
-void storeKeyValue(int32_t& field, CKeyKind kind, const std::string& value);
-void storeKeyValue(double& field, CKeyKind kind, const std::string& value);
-void storeKeyValue(CSpriteSheet*& field, CKeyKind kind, const std::string& value);
-void storeKeyValue(const CPathNode*& field, CKeyKind kind, const std::string& value);
+// paths are loaded into the stores of g.
+void storeKeyValue(CGame& g, std::string& field, CKeyKind kind, const std::string& value);
+void storeKeyValue(CGame& g, int32_t& field, CKeyKind kind, const std::string& value);
+void storeKeyValue(CGame& g, double& field, CKeyKind kind, const std::string& value);
+void storeKeyValue(CGame& g, CSpriteSheet*& field, CKeyKind kind, const std::string& value);
+void storeKeyValue(CGame& g, const CPathNode*& field, CKeyKind kind, const std::string& value);
 
 // Which kinds a field of each type can hold; a row that pairs others does not compile.
 template <typename Field>
@@ -96,9 +97,9 @@ auto& fieldOf(typename CMemberOf<decltype(member)>::RecordType& record) {
 }
 
 template <CKeyKind kind, auto member, auto... inner>
-void storeKeyInto(void* record, const std::string& value) {
+void storeKeyInto(CGame& g, void* record, const std::string& value) {
   using Record = typename CMemberOf<decltype(member)>::RecordType;
-  storeKeyValue(fieldOf<member, inner...>(*static_cast<Record*>(record)), kind, value);
+  storeKeyValue(g, fieldOf<member, inner...>(*static_cast<Record*>(record)), kind, value);
 }
 
 // The row of a key whose value goes into one field of the record, reached through the members

@@ -35,13 +35,13 @@ FieldSetter findSetter(const CClassEntry* first, const std::string& tag) {
   return nullptr;
 }
 
-int32_t applyRow(void* record, const CFieldList& header, const CFieldList& row,
+int32_t applyRow(CGame& g, void* record, const CFieldList& header, const CFieldList& row,
                  const std::string& tag) {
   if (header.count != row.count) return 0;
   for (int32_t i = 0; i < row.count; ++i) {
-    if (!hasClass(game.classRegistry, tag)) continue;
-    const FieldSetter setter = findSetter(game.classRegistry, tag);
-    if (setter) setter(record, header.items[i], row.items[i]);
+    if (!hasClass(g.classRegistry, tag)) continue;
+    const FieldSetter setter = findSetter(g.classRegistry, tag);
+    if (setter) setter(g, record, header.items[i], row.items[i]);
   }
   return -1;
 }

@@ -2,11 +2,8 @@
 
 #include <iterator>
 
-#include "base/text_number.h"
 #include "data/class_keys.h"
-#include "data/class_registry.h"
 #include "data/weapon_prototypes.h"
-#include "game/game.h"
 #include "objects/enemy.h"
 
 namespace {
@@ -44,12 +41,12 @@ const CClassKeys kEnemyKeys = {kKeys, static_cast<int32_t>(std::size(kKeys))};
 
 const CRecordClass kEnemyClass = {makeEnemy, enemyName, destroyEnemy};
 
-int32_t enemyFieldSetter(void* record, const std::string& key, const std::string& value) {
-  return applyClassKey(kEnemyKeys, record, key, value);
+int32_t enemyFieldSetter(CGame& g, void* record, const std::string& key, const std::string& value) {
+  return applyClassKey(g, kEnemyKeys, record, key, value);
 }
 
-int32_t loadEnemyPrototypes(CPrototypeNode*& table, const std::string& fileName) {
-  return loadPrototypeFile(table, fileName, "CENEMY", kEnemyClass);
+int32_t loadEnemyPrototypes(CGame& g, CPrototypeNode*& table, const std::string& fileName) {
+  return loadPrototypeFile(g, table, fileName, "CENEMY", kEnemyClass);
 }
 
 const CEnemy* findEnemyPrototype(const CPrototypeNode* table, const std::string& name) {

@@ -18,7 +18,7 @@ void skipByteOrderMark(std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
 }
 
-int32_t readRows(CPrototypeNode*& table, const std::string& bytes, const std::string& tag,
+int32_t readRows(CGame& g, CPrototypeNode*& table, const std::string& bytes, const std::string& tag,
                  const CRecordClass& recordClass, const CRowObserver* observer) {
   const std::vector<std::string> lines = splitLines(bytes);
 
@@ -40,7 +40,7 @@ int32_t readRows(CPrototypeNode*& table, const std::string& bytes, const std::st
     }
     void* record = recordClass.make();
     CFieldList fields = splitFields(line, "\t");
-    if (applyRow(record, header, fields, tag)) {
+    if (applyRow(g, record, header, fields, tag)) {
       last =
           appendPrototypeAfter(table, last, record, recordClass.name(record), recordClass.destroy);
       tell(i, kRowRead, fields, record);
@@ -56,8 +56,9 @@ int32_t readRows(CPrototypeNode*& table, const std::string& bytes, const std::st
 
 }  // namespace
 
-int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const std::string& tag,
-                          const CRecordClass& recordClass, const CRowObserver* observer) {
+int32_t loadPrototypeFile(CGame& g, CPrototypeNode*& table, const std::string& name,
+                          const std::string& tag, const CRecordClass& recordClass,
+                          const CRowObserver* observer) {
   if (table) clearPrototypeTable(table);
 
   const std::string fileName = "Data/" + name + ".txt";
@@ -72,7 +73,7 @@ int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const
   }
   skipByteOrderMark(bytes);
   try {
-    return readRows(table, bytes, tag, recordClass, observer);
+    return readRows(g, table, bytes, tag, recordClass, observer);
   } catch (const std::bad_alloc&) {
     // The rows read so far may hold half a record's fields: none of it is kept.
     clearPrototypeTable(table);

@@ -7,6 +7,8 @@
 #include "base/prototype_table.h"
 #include "data/field_list.h"
 
+struct CGame;
+
 // How the reader makes, names and destroys a record of one class.
 struct CRecordClass {
   void* (*make)();
@@ -30,7 +32,9 @@ struct CRowObserver {
   void* user;
 };
 
-// Reads "Data/" + name + ".txt" into the table (emptied first). -1 when the file was read, 0
-// when it could not be opened. Line numbers count from 1.
-int32_t loadPrototypeFile(CPrototypeNode*& table, const std::string& name, const std::string& tag,
-                          const CRecordClass& recordClass, const CRowObserver* observer = nullptr);
+// Reads "Data/" + name + ".txt" into the table (emptied first), through the registry of g and
+// into its stores. -1 when the file was read, 0 when it could not be opened. Line numbers count
+// from 1.
+int32_t loadPrototypeFile(CGame& g, CPrototypeNode*& table, const std::string& name,
+                          const std::string& tag, const CRecordClass& recordClass,
+                          const CRowObserver* observer = nullptr);

@@ -2,10 +2,7 @@
 
 #include <iterator>
 
-#include "base/text_number.h"
 #include "data/class_keys.h"
-#include "data/class_registry.h"
-#include "game/game.h"
 #include "objects/weapon.h"
 
 namespace {
@@ -34,12 +31,13 @@ const CClassKeys kWeaponKeys = {kKeys, static_cast<int32_t>(std::size(kKeys))};
 
 const CRecordClass kWeaponClass = {makeWeapon, weaponName, destroyWeapon};
 
-int32_t weaponFieldSetter(void* record, const std::string& key, const std::string& value) {
-  return applyClassKey(kWeaponKeys, record, key, value);
+int32_t weaponFieldSetter(CGame& g, void* record, const std::string& key,
+                          const std::string& value) {
+  return applyClassKey(g, kWeaponKeys, record, key, value);
 }
 
-int32_t loadWeaponPrototypes(CPrototypeNode*& table, const std::string& fileName) {
-  return loadPrototypeFile(table, fileName, "CWEAPON", kWeaponClass);
+int32_t loadWeaponPrototypes(CGame& g, CPrototypeNode*& table, const std::string& fileName) {
+  return loadPrototypeFile(g, table, fileName, "CWEAPON", kWeaponClass);
 }
 
 const CWeapon* findWeaponPrototype(const CPrototypeNode* table, const std::string& name) {

@@ -15,11 +15,10 @@
 //  - player, controller, optionFormation and levelMap are borrowed: their release entries own
 //    them, and the record only forgets them when the world is emptied.
 //
-// A function that is handed a CGame& reaches the game only through it and the callbacks it runs.
-// One that is not handed it uses `game`, as the callbacks do (the objects' list, hit and visit
-// entries, triggers' actions, the data files' field setters): they have nowhere else to get it
-// from. The prototype loaders still find the class registry through `game`, so buildGame reads
-// the global there.
+// A function that is handed a CGame& reaches the game only through it and the callbacks it runs;
+// the data files' field setters are handed the record their loader was. One that is not handed
+// it uses `game`, as the callbacks do (the objects' list, hit and visit entries, triggers'
+// actions): they have nowhere else to get it from.
 
 #include <cstdint>
 

@@ -101,9 +101,9 @@ void buildGame(CGame& g) {
   g.menuState = kMenuNone;
   g.gameState = kGameIdle;
   platSeedRandom(platTimer());
-  loadWeaponPrototypes(g.weaponPrototypes, "prototypes_weapon");
-  loadEnemyPrototypes(g.enemyPrototypes, "prototypes_enemy");
-  loadAttackWords(g.attackWordPrototypes, "prototypes_attack_word");
+  loadWeaponPrototypes(g, g.weaponPrototypes, "prototypes_weapon");
+  loadEnemyPrototypes(g, g.enemyPrototypes, "prototypes_enemy");
+  loadAttackWords(g, g.attackWordPrototypes, "prototypes_attack_word");
   linkEnemyWeapons(g.enemyPrototypes, g.weaponPrototypes);
   linkAttackWordEnemies(g.attackWordPrototypes, g.enemyPrototypes);
 }

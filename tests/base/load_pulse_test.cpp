@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/prototype_file.h"
+#include "game/game.h"
 #include "paths/path_node.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,7 @@ TEST_F(LoadPulseTest, LongLoadsBeatIt) {
   dir.write("Data/rows.txt", table);
   CPrototypeNode* records = nullptr;
   const CRecordClass none = {nullptr, nullptr, nullptr};
-  EXPECT_EQ(loadPrototypeFile(records, "rows", "CNONE", none), -1);
+  EXPECT_EQ(loadPrototypeFile(game, records, "rows", "CNONE", none), -1);
   EXPECT_GE(beats, 9);
 }
 

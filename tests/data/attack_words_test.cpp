@@ -33,7 +33,7 @@ TEST_F(AttackWordsTest, ReadsAWordAndLoadsItsPathWhileTheRowIsApplied) {
             "x\twave\t5.9\t0.3\tBug\tPath25\t-3.5\t2.5\n"
             "x\tlost\t1\t1\tBug\tnowhere\t0\t0\n"
             "x\tagain\t1\t1\tBug\tpath25\t0\t0\n");
-  ASSERT_EQ(loadAttackWords(game.attackWordPrototypes, "words"), -1);
+  ASSERT_EQ(loadAttackWords(game, game.attackWordPrototypes, "words"), -1);
 
   const CAttackWord* wave = findAttackWord(game.attackWordPrototypes, "wave");
   ASSERT_NE(wave, nullptr);
@@ -63,8 +63,8 @@ TEST_F(AttackWordsTest, LinksEachWordToTheEnemyItNames) {
   dir.write("Data/enemies.txt", "x\tname\tarmor\nx\tBug\t3\nx\tBug\t4\nx\tbug\t5\n");
   dir.write("Data/words.txt",
             "x\tname\tenemyprototypename\nx\tw1\tBug\nx\tw2\tbug\nx\tw3\tBUG\nx\tw4\t\n");
-  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
-  ASSERT_EQ(loadAttackWords(game.attackWordPrototypes, "words"), -1);
+  ASSERT_EQ(loadEnemyPrototypes(game, game.enemyPrototypes, "enemies"), -1);
+  ASSERT_EQ(loadAttackWords(game, game.attackWordPrototypes, "words"), -1);
   EXPECT_EQ(linkAttackWordEnemies(game.attackWordPrototypes, game.enemyPrototypes), -1);
 
   const struct {
@@ -93,8 +93,8 @@ TEST_F(AttackWordsTest, LargeTablesLinkEveryWord) {
   }
   dir.write("Data/enemies.txt", enemies);
   dir.write("Data/words.txt", words);
-  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
-  ASSERT_EQ(loadAttackWords(game.attackWordPrototypes, "words"), -1);
+  ASSERT_EQ(loadEnemyPrototypes(game, game.enemyPrototypes, "enemies"), -1);
+  ASSERT_EQ(loadAttackWords(game, game.attackWordPrototypes, "words"), -1);
   EXPECT_EQ(linkAttackWordEnemies(game.attackWordPrototypes, game.enemyPrototypes), -1);
   int32_t i = 0;
   for (const CPrototypeNode* node = game.attackWordPrototypes; node; node = node->next, ++i) {

@@ -64,7 +64,7 @@ TEST_F(ClassKeysTest, EveryKeyLoadsWhatItsKindSays) {
       pathStoreInit(game.paths);
 
       void* record = c.make();
-      setter(record, key, "r");
+      setter(game, record, key, "r");
       c.destroy(record);
 
       const bool sheet = kind == kKeySheet16 || kind == kKeySheet32;
@@ -139,7 +139,7 @@ TEST_F(ClassKeysTest, EveryKeyOfAClassStoresIntoAFieldOfItsOwn) {
     for (int32_t i = 0; i < keys.count; ++i) {
       const char* key = keys.keys[i].key;
       void* record = c.recordClass.make();
-      setter(record, key, isNumberKey(keys.keys[i].kind) ? "7.5" : "r");
+      setter(game, record, key, isNumberKey(keys.keys[i].kind) ? "7.5" : "r");
       const std::string fields = c.fields(record);
       c.recordClass.destroy(record);
       EXPECT_NE(fields, untouched) << c.tag << " " << key << " stores into no field listed above";

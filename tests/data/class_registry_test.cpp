@@ -64,7 +64,7 @@ TEST_F(ClassRegistryTest, ApplyRowHandsEveryColumnToTheSetterInOrder) {
   CWeapon weapon;
   const CFieldList header = splitFields("x\tName\treloadTime\tNAME\tunknown\tBULLET", "\t");
   const CFieldList row = splitFields("x\tfirst\t0.25\t Gun \t7\tenemy_iter0", "\t");
-  EXPECT_EQ(applyRow(&weapon, header, row, "CWEAPON"), -1);
+  EXPECT_EQ(applyRow(game, &weapon, header, row, "CWEAPON"), -1);
   // The later of two columns with one key is the one that stays, spaces and case kept.
   EXPECT_EQ(weapon.name, " Gun ");
   EXPECT_EQ(weapon.reloadTime, 0.25);
@@ -85,7 +85,7 @@ TEST_F(ClassRegistryTest, ApplyRowTouchesNothingWhenCountsDifferOrTheTagIsNotExa
   };
   for (const auto& c : cases) {
     CWeapon weapon;
-    EXPECT_EQ(applyRow(&weapon, splitFields(c.header, "\t"), splitFields(c.row, "\t"), c.tag),
+    EXPECT_EQ(applyRow(game, &weapon, splitFields(c.header, "\t"), splitFields(c.row, "\t"), c.tag),
               c.result)
         << c.tag;
     EXPECT_EQ(weapon.name, "") << c.tag;

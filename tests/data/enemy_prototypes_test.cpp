@@ -13,7 +13,7 @@ TEST_F(EnemyPrototypesTest, FloorsIntegerFieldsAndKeepsDoubles) {
             "x\tname\tarmor\tdamage\tweapon\twidth\theight\toffset_x\toffset_y\tspritesheet_x"
             "\tspritesheet_y\tmax_velocity\tacceleration\tpoints\n"
             "x\tBug\t-0.5\t 12\tGun\t10.9\t12abc\t-3.2\tabc\t2.7\t-2.5\t120.5\t-1e2\t1e12\n");
-  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
+  ASSERT_EQ(loadEnemyPrototypes(game, game.enemyPrototypes, "enemies"), -1);
   const CEnemy* bug = findEnemyPrototype(game.enemyPrototypes, "Bug");
   ASSERT_NE(bug, nullptr);
   EXPECT_EQ(bug->name, "Bug");
@@ -35,7 +35,7 @@ TEST_F(EnemyPrototypesTest, LoadsItsSheetWithCellsOf32Pixels) {
   writeBitmap("enemy_iter0", 128, 64);
   dir.write("Data/enemies.txt",
             "x\tname\tspritesheet\nx\tA\tenemy_iter0\nx\tB\tenemy_iter0\nx\tC\tnone\n");
-  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
+  ASSERT_EQ(loadEnemyPrototypes(game, game.enemyPrototypes, "enemies"), -1);
   const CEnemy* a = findEnemyPrototype(game.enemyPrototypes, "A");
   const CEnemy* b = findEnemyPrototype(game.enemyPrototypes, "B");
   const CEnemy* c = findEnemyPrototype(game.enemyPrototypes, "C");
@@ -52,8 +52,8 @@ TEST_F(EnemyPrototypesTest, LinksEachEnemyToTheFirstWeaponOfItsWeaponName) {
   dir.write("Data/weapons.txt", "x\tname\tbullet\nx\tGun\tfirst\nx\tgun\tlower\nx\tGun\tsecond\n");
   dir.write("Data/enemies.txt",
             "x\tname\tweapon\nx\tA\tGun\nx\tB\tgun\nx\tC\tGUN\nx\tD\t\nx\tE\tGun \n");
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
-  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "weapons"), -1);
+  ASSERT_EQ(loadEnemyPrototypes(game, game.enemyPrototypes, "enemies"), -1);
   EXPECT_EQ(linkEnemyWeapons(game.enemyPrototypes, game.weaponPrototypes), -1);
 
   const struct {
@@ -75,8 +75,8 @@ TEST_F(EnemyPrototypesTest, LinksEachEnemyToTheFirstWeaponOfItsWeaponName) {
 TEST_F(EnemyPrototypesTest, AnEmptyWeaponNameLinksOnlyToAWeaponWithoutAName) {
   dir.write("Data/weapons.txt", "x\tbullet\nx\tnameless\n");
   dir.write("Data/enemies.txt", "x\tname\nx\tA\n");
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
-  ASSERT_EQ(loadEnemyPrototypes(game.enemyPrototypes, "enemies"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "weapons"), -1);
+  ASSERT_EQ(loadEnemyPrototypes(game, game.enemyPrototypes, "enemies"), -1);
   linkEnemyWeapons(game.enemyPrototypes, game.weaponPrototypes);
   const CEnemy* enemy = findEnemyPrototype(game.enemyPrototypes, "A");
   ASSERT_NE(enemy, nullptr);

@@ -23,7 +23,7 @@ struct Probe {
 int made = 0;
 int destroyed = 0;
 
-int32_t probeSetter(void* record, const std::string& key, const std::string& value) {
+int32_t probeSetter(CGame&, void* record, const std::string& key, const std::string& value) {
   auto* probe = static_cast<Probe*>(record);
   probe->seen += key + "=" + value + ";";
   if (lowerCase(key) == "name") probe->name = value;
@@ -110,7 +110,7 @@ TEST_F(PrototypeFileTest, ReadsTheFileByteForByte) {
   };
   for (const auto& c : cases) {
     dir.write("Data/probe.txt", c.bytes);
-    EXPECT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), -1) << c.what;
+    EXPECT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass), -1) << c.what;
     EXPECT_EQ(records(), c.records) << c.what;
   }
 }
@@ -128,7 +128,7 @@ TEST_F(PrototypeFileTest, FilesWithoutRecordsStillRead) {
   };
   for (const auto& c : cases) {
     dir.write("Data/probe.txt", c.bytes);
-    EXPECT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), -1) << c.what;
+    EXPECT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass), -1) << c.what;
     EXPECT_EQ(table, nullptr) << c.what;
   }
   // Every row that was made for a wrong field count was destroyed again.
@@ -138,11 +138,11 @@ TEST_F(PrototypeFileTest, FilesWithoutRecordsStillRead) {
 
 TEST_F(PrototypeFileTest, ALoadReplacesWhatTheTableHeld) {
   dir.write("Data/probe.txt", "x\tname\nx\tA\nx\tA\n");
-  ASSERT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), -1);
-  ASSERT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), -1);
+  ASSERT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass), -1);
+  ASSERT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass), -1);
   EXPECT_EQ(records(), (Records{{"A", "x=x;name=A;"}, {"A", "x=x;name=A;"}}));
 
-  EXPECT_EQ(loadPrototypeFile(table, "missing", "CPROBE", kProbeClass), 0);
+  EXPECT_EQ(loadPrototypeFile(game, table, "missing", "CPROBE", kProbeClass), 0);
   EXPECT_EQ(table, nullptr);
   EXPECT_EQ(made, destroyed);
 }
@@ -150,13 +150,13 @@ TEST_F(PrototypeFileTest, ALoadReplacesWhatTheTableHeld) {
 TEST_F(PrototypeFileTest, AnUnregisteredTagKeepsEveryRowWithItsDefaults) {
   dir.write("Data/probe.txt", "x\tname\nx\tA\nx\tB\n");
   // hasClass is exact: the lower-case tag runs no setter.
-  EXPECT_EQ(loadPrototypeFile(table, "probe", "cprobe", kProbeClass), -1);
+  EXPECT_EQ(loadPrototypeFile(game, table, "probe", "cprobe", kProbeClass), -1);
   EXPECT_EQ(records(), (Records{{"", ""}, {"", ""}}));
 }
 
 TEST_F(PrototypeFileTest, TheNodeKeepsTheNameTheRecordHadWhenItWasRead) {
   dir.write("Data/probe.txt", "x\tname\nx\tA\n");
-  ASSERT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), -1);
+  ASSERT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass), -1);
   ASSERT_NE(table, nullptr);
   static_cast<Probe*>(table->record)->name = "renamed";
   EXPECT_NE(findPrototype(table, "A"), nullptr);
@@ -179,7 +179,7 @@ TEST_F(PrototypeFileTest, AnObserverHearsOfEveryLineAsTheReaderTookIt) {
       &seen};
   dir.write("Data/probe.txt",
             "s\tname\tv\r\nx\tA\t1\n-\tB\t2\n\nX\tC\t3\nx\tD\nx\tE\t5\t\nx\tF\t6");
-  ASSERT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass, &observer), -1);
+  ASSERT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass, &observer), -1);
 
   ASSERT_EQ(records(), (Records{{"A", "s=x;name=A;v=1;"}, {"F", "s=x;name=F;v=6;"}}));
   const CRowOutcome expected[] = {kRowHeader,  kRowRead,    kRowSkipped, kRowSkipped,
@@ -198,7 +198,7 @@ TEST_F(PrototypeFileTest, AnObserverHearsOfEveryLineAsTheReaderTookIt) {
 
   // The same file read without an observer gives the same table.
   CPrototypeNode* plain = nullptr;
-  ASSERT_EQ(loadPrototypeFile(plain, "probe", "CPROBE", kProbeClass), -1);
+  ASSERT_EQ(loadPrototypeFile(game, plain, "probe", "CPROBE", kProbeClass), -1);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(plain->next, nullptr);
   EXPECT_EQ(plain->name, "A");
@@ -213,7 +213,7 @@ TEST_F(PrototypeFileTest, ALargeTableLoadsWholeAndInOrder) {
   std::string text = "s\tname\n";
   for (int32_t i = 0; i < rows; ++i) text += "x\tr" + std::to_string(i) + "\n";
   dir.write("Data/probe.txt", text);
-  ASSERT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), -1);
+  ASSERT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass), -1);
   int32_t i = 0;
   for (const CPrototypeNode* node = table; node; node = node->next, ++i) {
     ASSERT_EQ(node->name, "r" + std::to_string(i));
@@ -224,9 +224,9 @@ TEST_F(PrototypeFileTest, ALargeTableLoadsWholeAndInOrder) {
 TEST_F(PrototypeFileTest, AFifoOrAFolderIsNoTable) {
   std::filesystem::create_directory("Data");
   ASSERT_EQ(mkfifo("Data/probe.txt", 0600), 0);
-  EXPECT_EQ(loadPrototypeFile(table, "probe", "CPROBE", kProbeClass), 0);
+  EXPECT_EQ(loadPrototypeFile(game, table, "probe", "CPROBE", kProbeClass), 0);
   std::filesystem::create_directory("Data/folder.txt");
-  EXPECT_EQ(loadPrototypeFile(table, "folder", "CPROBE", kProbeClass), 0);
+  EXPECT_EQ(loadPrototypeFile(game, table, "folder", "CPROBE", kProbeClass), 0);
   EXPECT_EQ(table, nullptr);
 }
 

@@ -16,7 +16,7 @@ TEST_F(WeaponPrototypesTest, ReadsKeysInAnyCaseAndValuesAsTheyStand) {
             "x\tgun\t12abc\tplayer_iter0\tblue\n"
             "x\tGun\tabc\t\t\n"
             "X\tdropped\t1\t\t\n");
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "weapons"), -1);
   EXPECT_EQ(tableSize(game.weaponPrototypes), 3u);
 
   const CWeapon* upper = findWeaponPrototype(game.weaponPrototypes, "Gun");
@@ -51,7 +51,7 @@ TEST_F(WeaponPrototypesTest, ReadsTheWeaponFileOfTheExample) {
             "x\tplayer_iter0\tbullet_iter0\tlaser1_iter1\t0.1\tplayer_iter0\n"
             "-\toption_iter2\tbullet_iter0\t\t0.25\toption_iter2\n"
             "x\toption_iter2\tbullet_iter0\t\t0.2\toption_iter2\n");
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "prototypes_weapon"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "prototypes_weapon"), -1);
   ASSERT_EQ(tableSize(game.weaponPrototypes), 2u);
 
   const CWeapon* player = findWeaponPrototype(game.weaponPrototypes, "player_iter0");
@@ -88,7 +88,7 @@ TEST_F(WeaponPrototypesTest, OnlyAFiringSoundThatIsNamedIsLoaded) {
             "x\tagain\tzap\n"
             "x\tlost\tnone\n"
             "x\tspaced\t \n");
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "weapons"), -1);
   const int32_t zap = loadEffect(game.sound, "zap");
   ASSERT_GE(zap, 0);
   // The empty cell keeps the default; a name the sound folder lacks gives the sound manager's
@@ -114,7 +114,7 @@ TEST_F(WeaponPrototypesTest, ARowThatIsNotAppliedLoadsNothing) {
             "x\tlong\tmissing_a\t\n"
             "-\toff\tmissing_b\n"
             "x\tkept\tmissing_c\n");
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "weapons"), -1);
   EXPECT_EQ(tableSize(game.weaponPrototypes), 1u);
   // Only the applied row asked the image store for its sheet, and was told it is missing.
   ASSERT_EQ(scriptLines().size(), 1u);
@@ -126,10 +126,10 @@ TEST_F(WeaponPrototypesTest, ARowThatIsNotAppliedLoadsNothing) {
 
 TEST_F(WeaponPrototypesTest, AReloadHoldsEachRecordOnce) {
   dir.write("Data/weapons.txt", "x\tname\nx\ta\nx\tb\n");
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
-  ASSERT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "weapons"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "weapons"), -1);
+  ASSERT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "weapons"), -1);
   EXPECT_EQ(tableSize(game.weaponPrototypes), 2u);
-  EXPECT_EQ(loadWeaponPrototypes(game.weaponPrototypes, "missing"), 0);
+  EXPECT_EQ(loadWeaponPrototypes(game, game.weaponPrototypes, "missing"), 0);
   EXPECT_EQ(game.weaponPrototypes, nullptr);
   EXPECT_EQ(findWeaponPrototype(game.weaponPrototypes, "a"), nullptr);
 }

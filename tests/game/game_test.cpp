@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <utility>
 
 #include "data/attack_words.h"
+#include "data/class_registry.h"
+#include "data/enemy_prototypes.h"
+#include "data/weapon_prototypes.h"
 #include "director/attack.h"
 #include "map/level_map.h"
 #include "objects/controller.h"
@@ -12,6 +17,7 @@
 #include "objects/option.h"
 #include "objects/option_formation.h"
 #include "objects/player.h"
+#include "objects/weapon.h"
 #include "runtime/collision.h"
 #include "support/world.h"
 
@@ -35,11 +41,77 @@ int32_t colliders(const CGame& g) {
   return n;
 }
 
+// What the record's stores and prototype tables hold.
+struct Stores {
+  int32_t sheets, effects, paths;
+  const CPrototypeNode *weapons, *enemies, *words;
+  bool operator==(const Stores&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Stores& s) {
+  return out << s.sheets << " sheets, " << s.effects << " effects, " << s.paths << " paths, tables "
+             << s.weapons << " " << s.enemies << " " << s.words;
+}
+
+Stores storesOf(const CGame& g) {
+  return {g.screen.imageCount, g.sound.effectCount, g.paths.count,
+          g.weaponPrototypes,  g.enemyPrototypes,   g.attackWordPrototypes};
+}
+
+// The prototype files as buildGame reads them, into g alone; what they load is checked against
+// g's own stores, then released.
+void loadPrototypes(CGame& g) {
+  // Hidden, so that rows handed on through the global's registry would leave g's records empty.
+  CClassEntry* const globalRegistry = std::exchange(game.classRegistry, nullptr);
+  g.classRegistry = buildClassRegistry();
+  pathStoreInit(g.paths);
+  init(g.sound);
+  EXPECT_EQ(loadWeaponPrototypes(g, g.weaponPrototypes, "weapons"), -1);
+  EXPECT_EQ(loadEnemyPrototypes(g, g.enemyPrototypes, "enemies"), -1);
+  EXPECT_EQ(loadAttackWords(g, g.attackWordPrototypes, "words"), -1);
+
+  const CWeapon* gun = findWeaponPrototype(g.weaponPrototypes, "gun");
+  const CEnemy* grunt = findEnemyPrototype(g.enemyPrototypes, "grunt");
+  const CAttackWord* wave = findAttackWord(g.attackWordPrototypes, "wave");
+  EXPECT_TRUE(gun && grunt && wave);
+  EXPECT_EQ(g.screen.imageCount, 2);
+  EXPECT_EQ(g.sound.effectCount, 1);
+  EXPECT_EQ(g.paths.count, 1);
+  if (gun && grunt && wave && g.screen.imageCount == 2 && g.sound.effectCount == 1 &&
+      g.paths.count == 1) {
+    EXPECT_EQ(gun->icon, g.screen.images[0].sheet);
+    EXPECT_EQ(grunt->sheet, g.screen.images[1].sheet);
+    EXPECT_EQ(gun->firingSound, g.sound.effects[0].wave);
+    EXPECT_NE(wave->path, nullptr);
+    EXPECT_EQ(wave->path, g.paths.entries[0].firstNode);
+  }
+
+  clearPrototypeTable(g.attackWordPrototypes);
+  clearPrototypeTable(g.enemyPrototypes);
+  clearPrototypeTable(g.weaponPrototypes);
+  pathStoreRelease(g.paths);
+  releaseSheets(g.screen);
+  g.screen.imageCount = 0;
+  unloadAll(g.sound);
+  freeClassRegistry(g.classRegistry);
+  g.classRegistry = nullptr;
+  game.classRegistry = globalRegistry;
+}
+
 // What is made for a record lands in that record: its lists, its colliders, its borrowed
 // pointers; the global one is left as it was.
 TEST(GameRecordTest, WhatIsMadeForASecondRecordLandsInIt) {
   TestWorld world;
   const CPathNode* path = world.path(kPath);
+  world.dir().write("Data/weapons.txt",
+                    "x\tname\ticon\tfiringsound\treloadtime\nx\tgun\tgun_icon\tgun_shot\t0.5\n");
+  world.dir().write("Data/enemies.txt", "x\tname\tspritesheet\nx\tgrunt\tgrunt_sheet\n");
+  world.dir().write("Data/words.txt",
+                    "x\tname\tpathname\tenemyprototypename\nx\twave\tdown\tgrunt\n");
+  world.dir().write("Path/down.path", kPath);
+  world.writeSheet("gun_icon", 32, 16, 0x00FF00);
+  world.writeSheet("grunt_sheet", 64, 32, 0xFF0000);
+  world.writeEffect("gun_shot");
   CEnemy enemyPrototype;
   enemyPrototype.name = "grunt";
   enemyPrototype.armor = 5;
@@ -94,12 +166,14 @@ TEST(GameRecordTest, WhatIsMadeForASecondRecordLandsInIt) {
        [](CGame& g, auto, auto, auto) { EXPECT_NE(makeLevelMap(g, "iter0"), nullptr); },
        {1, 1, 1, 0},
        0},
+      {"prototypes", [](CGame& g, auto, auto, auto) { loadPrototypes(g); }, {0, 0, 0, 0}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Lengths globalBefore = lengthsOf(game);
     const int32_t globalColliders = colliders(game);
     CPlayer* const globalShip = game.player;
+    const Stores globalStores = storesOf(game);
     auto record = std::make_unique<CGame>();
     CGame& g = *record;
     groupsInit(g.collisionGroups);
@@ -110,6 +184,7 @@ TEST(GameRecordTest, WhatIsMadeForASecondRecordLandsInIt) {
     EXPECT_EQ(lengthsOf(game), globalBefore);
     EXPECT_EQ(colliders(game), globalColliders);
     EXPECT_EQ(game.player, globalShip);
+    EXPECT_EQ(storesOf(game), globalStores);
 
     listClear(g.updateList);
     listClear(g.drawList);

@@ -243,7 +243,7 @@ void seen(void* user, int32_t line, CRowOutcome outcome, const CFieldList& field
 bool readFile(FileContext& context, CPrototypeNode*& table, const char* name, const char* tag,
               const CRecordClass& recordClass, const char* missing) {
   const CRowObserver observer{seen, &context};
-  if (loadPrototypeFile(table, name, tag, recordClass, &observer)) return true;
+  if (loadPrototypeFile(game, table, name, tag, recordClass, &observer)) return true;
   reportError(context.check->report, context.file, 0, std::string("cannot be read: ") + missing);
   return false;
 }

@@ -160,9 +160,9 @@ int main(int argc, char** argv) {
   }
 
   openSession(0);
-  loadWeaponPrototypes(game.weaponPrototypes, "prototypes_weapon");
-  loadEnemyPrototypes(game.enemyPrototypes, "prototypes_enemy");
-  loadAttackWords(game.attackWordPrototypes, "prototypes_attack_word");
+  loadWeaponPrototypes(game, game.weaponPrototypes, "prototypes_weapon");
+  loadEnemyPrototypes(game, game.enemyPrototypes, "prototypes_enemy");
+  loadAttackWords(game, game.attackWordPrototypes, "prototypes_attack_word");
   linkEnemyWeapons(game.enemyPrototypes, game.weaponPrototypes);
   linkAttackWordEnemies(game.attackWordPrototypes, game.enemyPrototypes);
 
