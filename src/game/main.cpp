@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   // Before the platform starts: without content there is nothing to show.
   if (!enterContentFolder(places)) return 1;
   if (!platInit(argc, argv)) return 1;
-  runGame();
+  const int32_t played = runGame();
   platExit();
-  return 0;
+  return played ? 0 : 1;
 }

@@ -38,20 +38,21 @@ void forgetObjects(CGame& g) {
 
 }  // namespace
 
-void runGame() {
+int32_t runGame() {
   game.restartRequested = -1;
   while (game.restartRequested != 0) {
     // A held Ctrl+F4 must restart only once.
     while (held(kScanCtrl) && held(kScanF4)) {
     }
-    beginCycle(game);
+    if (!beginCycle(game)) return 0;
     while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
     releaseGame(game);
   }
+  return -1;
 }
 
-void beginCycle(CGame& g) {
-  buildGame(g);
+int32_t beginCycle(CGame& g) {
+  if (!buildGame(g)) return 0;
   g.menuSheet = loadSheet(g.screen, "menu_iter2", 7, 5);
   g.menuState = kMenuTitle;
   g.menuEntered = 0;
@@ -59,6 +60,7 @@ void beginCycle(CGame& g) {
   g.gameState = kGameDemo;
   g.gameEntered = 0;
   g.level = 1;
+  return -1;
 }
 
 void runFrame(CGame& g) {
@@ -71,9 +73,10 @@ void runFrame(CGame& g) {
   platSleep(12);
 }
 
-void buildGame(CGame& g) {
+int32_t buildGame(CGame& g) {
   initScreen(g.screen, IntPair(176, 240), 2, 0);
-  openScreen(g.screen);
+  // Unseen, the game would still play its music and could only be killed.
+  if (!openScreen(g.screen)) return 0;
   init(g.sound);
   groupsInit(g.collisionGroups);
   createCanvases(g.particles);
@@ -93,6 +96,7 @@ void buildGame(CGame& g) {
   loadAttackWords(g.attackWordPrototypes, "prototypes_attack_word");
   linkEnemyWeapons(g.enemyPrototypes, g.weaponPrototypes);
   linkAttackWordEnemies(g.attackWordPrototypes, g.enemyPrototypes);
+  return -1;
 }
 
 void releaseGame(CGame& g) {

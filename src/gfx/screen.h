@@ -34,7 +34,9 @@ struct CScreen {
 constexpr char kWindowTitle[] = "Maruk Alpha V0.3.1";
 
 void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen);
-void openScreen(CScreen& screen);
+// -1 when the window opened; 0 when it could not (the platform has said why), and then nothing
+// else is made either.
+int32_t openScreen(CScreen& screen);
 void closeScreen(CScreen& screen);
 void presentFrame(CScreen& screen);
 // Asks for the sprite and shadow layers' lines at once, at the start of a frame: the frame

@@ -23,6 +23,7 @@ struct ScriptState {
   std::vector<std::string> lines;
   PlatImage* window = nullptr;
   int64_t windowOpens = 0;
+  bool refuseWindows = false;
   bool fullscreen = false;
   std::string title;
   bool cursorVisible = true;
@@ -105,6 +106,9 @@ bool scriptWindowOpen() {
 int64_t scriptWindowOpenCount() {
   return state().windowOpens;
 }
+void scriptRefuseWindows(bool on) {
+  state().refuseWindows = on;
+}
 int32_t scriptWindowWidth() {
   return state().window ? state().window->width : 0;
 }
@@ -142,7 +146,7 @@ void platExit() {}
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   ScriptState& s = state();
   platDestroyImage(s.window);
-  s.window = platCreateImage(width, height, kBlack);
+  s.window = s.refuseWindows ? nullptr : platCreateImage(width, height, kBlack);
   if (!s.window) return 0;
   s.fullscreen = fullscreen != 0;
   s.pictureCell = 1;
