@@ -81,6 +81,27 @@ void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
   }
 }
 
+// 0x00RRGGBB to 16-bit 5-6-5 or 15-bit 5-5-5, keeping each channel's top bits as SDL's own
+// conversion does: in a loop the compiler vectorises, several times as fast as SDL's general one.
+void toSixteenBits(const uint32_t* from, size_t fromPitch, uint8_t* to, size_t toPitch,
+                   int32_t width, int32_t height, bool sixBitGreen) {
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* source = from + static_cast<size_t>(y) * fromPitch;
+    auto* target = reinterpret_cast<uint16_t*>(to + static_cast<size_t>(y) * toPitch);
+    if (sixBitGreen) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = source[x];
+        target[x] = static_cast<uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x1F));
+      }
+    } else {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = source[x];
+        target[x] = static_cast<uint16_t>((p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x1F));
+      }
+    }
+  }
+}
+
 size_t pictureBytes(const PlatImage& picture) {
   return static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) *
          sizeof(uint32_t);
@@ -293,12 +314,17 @@ void present(bool whole) {
   if (!direct) {
     // The borders stay black from the fill: only the picture is converted.
     const SDL_PixelFormat* f = surface->format;
-    SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_ARGB8888, w.staging.data() + shownOffset,
-                      width * 4, f->format,
-                      static_cast<uint8_t*>(surface->pixels) +
-                          static_cast<size_t>(top) * surface->pitch +
-                          static_cast<size_t>(left) * f->BytesPerPixel,
-                      surface->pitch);
+    uint8_t* into = static_cast<uint8_t*>(surface->pixels) +
+                    static_cast<size_t>(top) * surface->pitch +
+                    static_cast<size_t>(left) * f->BytesPerPixel;
+    if (f->format == SDL_PIXELFORMAT_RGB565 || f->format == SDL_PIXELFORMAT_RGB555) {
+      toSixteenBits(w.staging.data() + shownOffset, static_cast<size_t>(width), into,
+                    static_cast<size_t>(surface->pitch), shown.w, shown.h,
+                    f->format == SDL_PIXELFORMAT_RGB565);
+    } else {
+      SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_ARGB8888, w.staging.data() + shownOffset,
+                        width * 4, f->format, into, surface->pitch);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // Only the picture goes to the display, unless it lost the borders too.
