@@ -40,7 +40,7 @@ struct Window {
   bool pictureInSurface = false;
   PlatImage inSurface;
   // Where the display's format is not 0x00RRGGBB in 32 bits, or for the texture: the window's
-  // pixels in ours, of which the picture's rectangle is converted by SDL or sent to the texture.
+  // pixels in ours, of which only the picture's rectangle is converted or sent to the texture.
   // Never used on an X server of 24 or 32 bits.
   std::vector<uint32_t> staging;
 };
@@ -82,7 +82,8 @@ void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
 }
 
 // 0x00RRGGBB to 16-bit 5-6-5 or 15-bit 5-5-5, keeping each channel's top bits as SDL's own
-// conversion does: in a loop the compiler vectorises, several times as fast as SDL's general one.
+// conversion does, in a loop the compiler vectorises: with SDL's general conversion a
+// fullscreen game at 16 bits took three times the CPU.
 void toSixteenBits(const uint32_t* from, size_t fromPitch, uint8_t* to, size_t toPitch,
                    int32_t width, int32_t height, bool sixBitGreen) {
   for (int32_t y = 0; y < height; ++y) {
