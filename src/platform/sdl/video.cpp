@@ -43,6 +43,9 @@ struct Window {
   // pixels in ours, of which only the picture's rectangle is converted or sent to the texture.
   // Never used on an X server of 24 or 32 bits.
   std::vector<uint32_t> staging;
+  // At 15 and 16 bits the picture in the display's format, enlarged from there: a quarter of
+  // the conversions and half the bytes of converting the enlargement.
+  std::vector<uint16_t> sixteen;
 };
 
 Window& win() {
@@ -53,7 +56,8 @@ Window& win() {
 // The picture into the window's pixels (rows of `pitch` bytes) at the layout, cut at the
 // window's edges. A window row that shows the same picture row as the one above it is a copy of
 // that one; at one window pixel per picture pixel rows are copied whole.
-void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
+template <typename Pixel>
+void showPicture(const Pixel* pixels, int32_t pictureWidth, int32_t cell, const Layout& layout,
                  const std::vector<int32_t>& columns, int32_t windowWidth, int32_t windowHeight,
                  uint8_t* target, size_t pitch) {
   const int32_t x0 = std::max(0, -layout.x), x1 = std::min(layout.width, windowWidth - layout.x);
@@ -61,17 +65,16 @@ void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
   if (x0 >= x1 || y0 >= y1) return;
   const size_t n = static_cast<size_t>(x1 - x0);
   const bool plain = layout.factor == cell;
-  const uint32_t* lastSource = nullptr;
-  uint32_t* lastRow = nullptr;
+  const Pixel* lastSource = nullptr;
+  Pixel* lastRow = nullptr;
   for (int32_t y = y0; y < y1; ++y) {
-    const uint32_t* source =
-        picture.pixels + static_cast<size_t>(y * cell / layout.factor) * picture.width;
-    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(layout.y + y) * pitch) +
+    const Pixel* source = pixels + static_cast<size_t>(y * cell / layout.factor) * pictureWidth;
+    auto* row = reinterpret_cast<Pixel*>(target + static_cast<size_t>(layout.y + y) * pitch) +
                 layout.x + x0;
     if (source == lastSource) {
-      std::memcpy(row, lastRow, n * sizeof(uint32_t));
+      std::memcpy(row, lastRow, n * sizeof(Pixel));
     } else if (plain) {
-      std::memcpy(row, source + x0, n * sizeof(uint32_t));
+      std::memcpy(row, source + x0, n * sizeof(Pixel));
     } else {
       const int32_t* column = columns.data() + x0;
       for (size_t x = 0; x < n; ++x) row[x] = source[column[x]];
@@ -232,7 +235,8 @@ void present(bool whole) {
   // Where the picture goes: the window surface, or the texture of the window's pixels.
   SDL_Surface* surface = nullptr;
   int32_t width = 0, height = 0;
-  bool direct = false;  // straight into the surface, 0x00RRGGBB
+  bool direct = false;       // straight into the surface, 0x00RRGGBB
+  bool sixteenBits = false;  // straight into the surface, 5-6-5 or 5-5-5
   if (w.renderer) {
     int pixelsWide = 0, pixelsHigh = 0;
     if (SDL_GetRendererOutputSize(w.renderer, &pixelsWide, &pixelsHigh) != 0 || pixelsWide <= 0 ||
@@ -256,12 +260,14 @@ void present(bool whole) {
     const SDL_PixelFormat* f = surface->format;
     direct =
         f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+    sixteenBits = f->format == SDL_PIXELFORMAT_RGB565 || f->format == SDL_PIXELFORMAT_RGB555;
     if (surface != w.surface || width != w.surfaceWidth || height != w.surfaceHeight) {
       v.sizeChanged = true;
     }
   }
   const size_t windowPixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (!direct && w.staging.size() != windowPixels) v.sizeChanged = true;
+  const bool staged = !direct && !sixteenBits;
+  if (staged && w.staging.size() != windowPixels) v.sizeChanged = true;
   if (v.sizeChanged) {
     w.surface = surface;
     w.surfaceWidth = width;
@@ -271,10 +277,10 @@ void present(bool whole) {
     for (int32_t x = 0; x < w.layout.width; ++x) {
       w.columns[static_cast<size_t>(x)] = x * v.cell / w.layout.factor;
     }
-    if (direct) {
-      std::vector<uint32_t>().swap(w.staging);
-    } else {
+    if (staged) {
       w.staging.assign(windowPixels, kBlack);
+    } else {
+      std::vector<uint32_t>().swap(w.staging);
     }
     if (surface) SDL_FillRect(surface, nullptr, 0);  // the borders, once for this size
     w.surfaceFitsPicture = direct && !SDL_MUSTLOCK(surface) && w.layout.factor == v.cell &&
@@ -289,11 +295,23 @@ void present(bool whole) {
     return;
   }
   if (surface && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  uint8_t* target = direct ? static_cast<uint8_t*>(surface->pixels)
-                           : reinterpret_cast<uint8_t*>(w.staging.data());
-  const size_t pitch =
-      direct ? static_cast<size_t>(surface->pitch) : static_cast<size_t>(width) * sizeof(uint32_t);
-  showPicture(*v.frame, v.cell, w.layout, w.columns, width, height, target, pitch);
+  if (sixteenBits) {
+    const PlatImage& f = *v.frame;
+    w.sixteen.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    toSixteenBits(f.pixels, static_cast<size_t>(f.width),
+                  reinterpret_cast<uint8_t*>(w.sixteen.data()),
+                  static_cast<size_t>(f.width) * sizeof(uint16_t), f.width, f.height,
+                  surface->format->format == SDL_PIXELFORMAT_RGB565);
+    showPicture(w.sixteen.data(), f.width, v.cell, w.layout, w.columns, width, height,
+                static_cast<uint8_t*>(surface->pixels), static_cast<size_t>(surface->pitch));
+  } else {
+    uint8_t* target = direct ? static_cast<uint8_t*>(surface->pixels)
+                             : reinterpret_cast<uint8_t*>(w.staging.data());
+    const size_t pitch = direct ? static_cast<size_t>(surface->pitch)
+                                : static_cast<size_t>(width) * sizeof(uint32_t);
+    showPicture(v.frame->pixels, v.frame->width, v.cell, w.layout, w.columns, width, height, target,
+                pitch);
+  }
   // The picture's rectangle within the window: all that changes from frame to frame.
   const int32_t left = std::max(0, w.layout.x), top = std::max(0, w.layout.y);
   const SDL_Rect shown = {left, top, std::min(width, w.layout.x + w.layout.width) - left,
@@ -312,20 +330,15 @@ void present(bool whole) {
     SDL_RenderPresent(w.renderer);
     return;
   }
-  if (!direct) {
+  if (staged) {
     // The borders stay black from the fill: only the picture is converted.
     const SDL_PixelFormat* f = surface->format;
-    uint8_t* into = static_cast<uint8_t*>(surface->pixels) +
-                    static_cast<size_t>(top) * surface->pitch +
-                    static_cast<size_t>(left) * f->BytesPerPixel;
-    if (f->format == SDL_PIXELFORMAT_RGB565 || f->format == SDL_PIXELFORMAT_RGB555) {
-      toSixteenBits(w.staging.data() + shownOffset, static_cast<size_t>(width), into,
-                    static_cast<size_t>(surface->pitch), shown.w, shown.h,
-                    f->format == SDL_PIXELFORMAT_RGB565);
-    } else {
-      SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_ARGB8888, w.staging.data() + shownOffset,
-                        width * 4, f->format, into, surface->pitch);
-    }
+    SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_ARGB8888, w.staging.data() + shownOffset,
+                      width * 4, f->format,
+                      static_cast<uint8_t*>(surface->pixels) +
+                          static_cast<size_t>(top) * surface->pitch +
+                          static_cast<size_t>(left) * f->BytesPerPixel,
+                      surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // Only the picture goes to the display, unless it lost the borders too.
@@ -348,6 +361,7 @@ void destroyWindow() {
   w.texture = nullptr;
   w.renderer = nullptr;
   std::vector<uint32_t>().swap(w.staging);
+  std::vector<uint16_t>().swap(w.sixteen);
   if (v.window) SDL_DestroyWindow(v.window);
   platDestroyImage(v.frame);
   v.window = nullptr;
