@@ -50,7 +50,7 @@ int32_t runGame() {
       // A held Ctrl+F4 must restart only once.
       while (held(kScanCtrl) && held(kScanF4)) {
       }
-      beginCycle(game);
+      if (!beginCycle(game)) return 0;
       while (game.quitRequested != -1 && game.restartRequested != -1) runFrame(game);
       releaseGame(game);
     }
@@ -61,8 +61,8 @@ int32_t runGame() {
   return -1;
 }
 
-void beginCycle(CGame& g) {
-  buildGame(g);
+int32_t beginCycle(CGame& g) {
+  if (!buildGame(g)) return 0;
   g.menuSheet = loadSheet(g.screen, "menu_iter2", 7, 5);
   g.menuState = kMenuTitle;
   g.menuEntered = 0;
@@ -70,6 +70,7 @@ void beginCycle(CGame& g) {
   g.gameState = kGameDemo;
   g.gameEntered = 0;
   g.level = 1;
+  return -1;
 }
 
 void runFrame(CGame& g) {
@@ -81,9 +82,10 @@ void runFrame(CGame& g) {
   platSleep(12);
 }
 
-void buildGame(CGame& g) {
+int32_t buildGame(CGame& g) {
   initScreen(g.screen, IntPair(kPlayfieldWidth, kPlayfieldHeight), 2, 0);
-  openScreen(g.screen);
+  // Unseen, the game would still play its music and could only be killed.
+  if (!openScreen(g.screen)) return 0;
   // As F11 would: the window's picture over the whole display, and F11 leads back to it.
   if (g.startFullscreen != 0) platSetFullscreen(-1);
   // Without sound the kit is never started: no device is opened, so none can fail.
@@ -106,6 +108,7 @@ void buildGame(CGame& g) {
   loadAttackWords(g, g.attackWordPrototypes, "prototypes_attack_word");
   linkEnemyWeapons(g.enemyPrototypes, g.weaponPrototypes);
   linkAttackWordEnemies(g.attackWordPrototypes, g.enemyPrototypes);
+  return -1;
 }
 
 void releaseGame(CGame& g) {

@@ -124,7 +124,7 @@ void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen
   screen.fullscreen = fullscreen;
 }
 
-void openScreen(CScreen& screen) {
+int32_t openScreen(CScreen& screen) {
   const int32_t w = screen.width, h = screen.height;
   const int32_t ww = w * screen.scale, wh = h * screen.scale;
   if (screen.fullscreen != 0) {
@@ -137,11 +137,11 @@ void openScreen(CScreen& screen) {
     }
     screen.offsetX = halfRounded(mode.width - ww);
     screen.offsetY = halfRounded(mode.height - wh);
-    platOpenWindow(mode.width, mode.height, -1);
+    if (!platOpenWindow(mode.width, mode.height, -1)) return 0;
   } else {
     screen.offsetX = 0;
     screen.offsetY = 0;
-    platOpenWindow(ww, wh, 0);
+    if (!platOpenWindow(ww, wh, 0)) return 0;
     // The picture is the playfield enlarged, so a larger window may enlarge the playfield by
     // any whole factor, not only whole factors of the picture.
     if (screen.scale == 2 || screen.scale == 4) platSetPictureCell(screen.scale);
@@ -158,6 +158,7 @@ void openScreen(CScreen& screen) {
   screen.imageCapacity = kStoreSlots;
   screen.imageCount = 0;
   screen.images.assign(kStoreSlots, CImageEntry{});
+  return -1;
 }
 
 void closeScreen(CScreen& screen) {

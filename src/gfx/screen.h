@@ -38,7 +38,9 @@ constexpr char kShipIconSheet[] = "Graphics/player_iter0.bmp";
 constexpr int32_t kShipIconSize = 32;
 
 void initScreen(CScreen& screen, IntPair size, int32_t scale, int32_t fullscreen);
-void openScreen(CScreen& screen);
+// -1 when the window opened; 0 when it could not (the platform has said why), and then nothing
+// else is made either.
+int32_t openScreen(CScreen& screen);
 void closeScreen(CScreen& screen);
 void presentFrame(CScreen& screen);
 // -1 when target is source enlarged 2 x 2; 0, doing nothing, when the sizes do not fit.

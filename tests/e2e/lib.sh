@@ -17,8 +17,8 @@
 # Functions (all print what they do on failure; none exits except e2e_die and e2e_finish):
 #   e2e_begin NAME         set up E2E_TMP (removed at exit) and E2E_ARTIFACTS
 #                          ("$MARUK_BUILD/e2e-artifacts/NAME"); installs the clean-up trap.
-#   e2e_xvfb [SCREEN]      start Xvfb (default 1024x768x24, -nolisten tcp -br -noreset) on a
-#                          display it picks itself; exports DISPLAY.
+#   e2e_xvfb [SCREEN [ARG..]]  start Xvfb (default 1024x768x24, -nolisten tcp -br -noreset, then
+#                          the ARGs) on a display it picks itself; exports DISPLAY.
 #   e2e_openbox            start the openbox window manager and wait until it manages the screen.
 #   e2e_stop_openbox       stop it again.
 #   e2e_launch CMD [ARG..] start a program: stdin from a pipe (e2e_send), stdout and stderr in
@@ -159,7 +159,7 @@ e2e_xvfb() {
   rm -f "$fdfile"  # a second server must not be taken for the first
   # -noreset: the server would otherwise reset whenever its last client leaves, and refuse the
   # next one for a moment.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br -noreset 3>"$fdfile" \
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -br -noreset "${@:2}" 3>"$fdfile" \
     2>"$E2E_TMP/xvfb.log" &
   e2e_track $!
   e2e_until test -s "$fdfile" || e2e_die "Xvfb did not start"

@@ -13,6 +13,7 @@
 //   timer           "timer <seconds>"
 //   mouse           "pointer <x> <y> <buttons>", whether it changed or not
 //   beep            platBeep, then "beeped"
+//   cursor 0|1      platShowMouse, then "cursor <0|1>"
 //   pad attach | pad detach | pad button NAME 0|1 | pad axis NAME VALUE   then "pad ok|failed"
 
 #include <cstdio>
@@ -128,6 +129,11 @@ int main(int argc, char** argv) {
         int32_t x = 0, y = 0, buttons = 0;
         platMouseState(&x, &y, &buttons);
         std::printf("pointer %d %d %d\n", x, y, buttons);
+      } else if (command == "cursor") {
+        int32_t visible = 1;
+        words >> visible;
+        platShowMouse(visible ? -1 : 0);
+        std::printf("cursor %d\n", visible ? 1 : 0);
       } else if (command == "beep") {
         platBeep();
         std::printf("beeped\n");

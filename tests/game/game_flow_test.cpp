@@ -440,7 +440,7 @@ TEST(RunLoop, AltF4Quits) {
       scriptSetKey(kF4, true);
     }
   });
-  runGame();
+  EXPECT_EQ(runGame(), -1);
   EXPECT_EQ(scriptWindowOpenCount(), 1);
   EXPECT_FALSE(scriptWindowOpen());
 }
@@ -496,6 +496,38 @@ TEST(RunLoop, TheCommandLinesChoicesHoldForEveryCycle) {
       }
     } else {
       EXPECT_GT(scriptWaitKeyCount(), 0);
+    }
+  }
+}
+
+// Refused in the first cycle or in a restart's, the window ends the game at once: nothing of
+// that cycle starts, no sound and no frame, and the game does not wait to be killed.
+TEST(RunLoop, AWindowThatCannotOpenEndsTheGame) {
+  for (const int64_t cyclesBefore : {0, 1}) {
+    scriptReset();
+    TempDir dir;
+    int64_t presentsBefore = 0, audioOpensBefore = 0;
+    scriptRefuseWindows(cyclesBefore == 0);
+    scriptOnPresent([&](int64_t frame) {
+      if (frame == 3) {
+        scriptSetKey(kCtrl, true);
+        scriptSetKey(kF4, true);
+      }
+    });
+    scriptOnKeyPoll([&](int32_t) {
+      if (scriptWindowOpenCount() != 1 || scriptWindowOpen()) return;
+      scriptReleaseAllKeys();
+      presentsBefore = scriptPresentCount();
+      audioOpensBefore = scriptAudioOpenCount();
+      scriptRefuseWindows(true);
+    });
+    EXPECT_EQ(runGame(), 0) << cyclesBefore << " cycles before";
+    EXPECT_EQ(scriptWindowOpenCount(), cyclesBefore);
+    EXPECT_EQ(scriptPresentCount(), presentsBefore);
+    EXPECT_EQ(scriptAudioOpenCount(), audioOpensBefore);
+    EXPECT_FALSE(scriptAudioIsOpen());
+    if (cyclesBefore > 0) {
+      EXPECT_GE(presentsBefore, 3) << "the first cycle ran";
     }
   }
 }

@@ -117,6 +117,25 @@ TEST(Screen, CloseReleasesEverything) {
   closeScreen(screen);
 }
 
+TEST(Screen, AWindowThatCannotOpenLeavesNothingOpen) {
+  for (const int32_t fullscreen : {0, -1}) {
+    scriptReset();
+    CScreen screen;
+    initScreen(screen, IntPair(176, 240), 2, fullscreen);
+    scriptRefuseWindows(true);
+    EXPECT_EQ(openScreen(screen), 0) << "fullscreen " << fullscreen;
+    EXPECT_FALSE(scriptWindowOpen());
+    EXPECT_EQ(screen.mainLayer, nullptr);
+    EXPECT_EQ(screen.imageCapacity, 0);
+    closeScreen(screen);  // safe all the same
+    scriptRefuseWindows(false);
+    EXPECT_EQ(openScreen(screen), -1);
+    EXPECT_TRUE(scriptWindowOpen());
+    EXPECT_NE(screen.mainLayer, nullptr);
+    closeScreen(screen);
+  }
+}
+
 TEST(Screen, FullscreenPicksTheFirstModeThatHoldsThePicture) {
   struct {
     IntPair size;

@@ -53,7 +53,11 @@ const std::vector<std::string>& scriptLines();
 void scriptClearLines();
 
 bool scriptWindowOpen();
+// Counts the windows opened, not the opens refused.
 int64_t scriptWindowOpenCount();
+// While on, platOpenWindow opens nothing and returns 0, as a display that has no window for the
+// game would.
+void scriptRefuseWindows(bool on);
 int32_t scriptWindowWidth();
 int32_t scriptWindowHeight();
 bool scriptWindowFullscreen();

@@ -23,6 +23,7 @@ struct ScriptState {
   std::vector<std::string> lines;
   PlatImage* window = nullptr;
   int64_t windowOpens = 0;
+  bool refuseWindows = false;
   bool fullscreen = false;
   std::string title;
   std::vector<uint32_t> icon;  // as handed over, row after row
@@ -107,6 +108,9 @@ bool scriptWindowOpen() {
 int64_t scriptWindowOpenCount() {
   return state().windowOpens;
 }
+void scriptRefuseWindows(bool on) {
+  state().refuseWindows = on;
+}
 int32_t scriptWindowWidth() {
   return state().window ? state().window->width : 0;
 }
@@ -144,7 +148,7 @@ void platExit() {}
 int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   ScriptState& s = state();
   platDestroyImage(s.window);
-  s.window = platCreateImage(width, height, kBlack);
+  s.window = s.refuseWindows ? nullptr : platCreateImage(width, height, kBlack);
   if (!s.window) return 0;
   s.fullscreen = fullscreen != 0;
   s.pictureCell = 1;

@@ -358,10 +358,16 @@ void platMouseState(int32_t* x, int32_t* y, int32_t* buttons) {
     in.buttonsUnread = 0;
     if (SDL_GetMouseFocus() == v.window && v.frame) {
       // Window pixels back to picture pixels, as the picture was enlarged; the black borders
-      // are outside the picture.
-      int ww = 0, wh = 0;
+      // are outside the picture. SDL reports the pointer in points, the picture lies on pixels
+      // (more of them on HiDPI).
+      int ww = 0, wh = 0, pw = 0, ph = 0;
       SDL_GetWindowSize(v.window, &ww, &wh);
-      const Layout l = layoutFor(v, ww, wh);
+      SDL_GetWindowSizeInPixels(v.window, &pw, &ph);
+      if (ww > 0 && wh > 0 && (pw != ww || ph != wh)) {
+        wx = static_cast<int>(static_cast<int64_t>(wx) * pw / ww);
+        wy = static_cast<int>(static_cast<int64_t>(wy) * ph / wh);
+      }
+      const Layout l = layoutFor(v, pw, ph);
       const int32_t dx = wx - l.x, dy = wy - l.y;
       if (dx >= 0 && dy >= 0 && dx < l.width && dy < l.height) {
         mx = dx * v.cell / l.factor;

@@ -3,7 +3,8 @@
 // into another. Only the files in this folder include it.
 //
 // video.cpp owns the window and its presentation, input.cpp the events, keys, mouse and pads,
-// beep.cpp the beep's own audio device, runtime.cpp start, exit, time and chance.
+// beep.cpp the beep's own audio device, runtime.cpp start, exit, time and chance,
+// window_manager.cpp the one question asked of X itself.
 #include <SDL.h>
 
 #include <cstdint>
@@ -57,5 +58,12 @@ void pulseDuringLoad();
 
 // beep.cpp. platExit: the beep's device goes before SDL does.
 void closeBeep();
+
+// window_manager.cpp. Whether a window manager runs on the window's X server; false for a
+// window of another driver.
+bool x11WindowManagerRuns(SDL_Window* window);
+// The colour depth of the window's X screen, for the line that says why a window failed; 0 for
+// a window of another driver.
+int32_t x11Depth(SDL_Window* window);
 
 }  // namespace sdlplat

@@ -5,7 +5,9 @@
 // The picture keeps the size the game opened; the window around it may be resized, maximised or
 // made fullscreen (F11), and the picture is then enlarged by the largest whole factor of its
 // cells that fits (the game's playfield pixels: 3x of them in 1024 x 768), centred on black,
-// nearest. No renderer and no texture: the enlargement is the one copy a picture takes.
+// nearest, on the window's real pixels. Where SDL has no framebuffer of the display's format
+// (X at 30 bits, Wayland) or the window's pixels are finer than its points (HiDPI), the picture
+// is enlarged the same way into a texture of the window's pixels that a renderer shows.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +30,9 @@ struct Window {
   // The enlargement of the last size: window column x shows picture column columns[x].
   Layout layout;
   std::vector<int32_t> columns;
-  SDL_Surface* surface = nullptr;  // the one the layout was made for, and its size
+  SDL_Renderer* renderer = nullptr;  // with its texture, where there is no window surface
+  SDL_Texture* texture = nullptr;
+  SDL_Surface* surface = nullptr;  // the one the layout was made for, and its size in pixels
   int32_t surfaceWidth = 0, surfaceHeight = 0;
   // At one window pixel per picture pixel the window surface can be the picture itself: the
   // game then draws straight into the display's memory, and the frame waits unused until the
@@ -36,9 +40,13 @@ struct Window {
   bool surfaceFitsPicture = false;
   bool pictureInSurface = false;
   PlatImage inSurface;
-  // Where the display's format is not 0x00RRGGBB in 32 bits: the window's pixels in ours, then
-  // converted by SDL. Never used on an X server of 24 or 32 bits.
+  // Where the display's format is not 0x00RRGGBB in 32 bits, or for the texture: the window's
+  // pixels in ours, of which only the picture's rectangle is converted or sent to the texture.
+  // Never used on an X server of 24 or 32 bits.
   std::vector<uint32_t> staging;
+  // At 15 and 16 bits the picture in the display's format, enlarged from there: a quarter of
+  // the conversions and half the bytes of converting the enlargement.
+  std::vector<uint16_t> sixteen;
 };
 
 Window& win() {
@@ -49,7 +57,8 @@ Window& win() {
 // The picture into the window's pixels (rows of `pitch` bytes) at the layout, cut at the
 // window's edges. A window row that shows the same picture row as the one above it is a copy of
 // that one; at one window pixel per picture pixel rows are copied whole.
-void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
+template <typename Pixel>
+void showPicture(const Pixel* pixels, int32_t pictureWidth, int32_t cell, const Layout& layout,
                  const std::vector<int32_t>& columns, int32_t windowWidth, int32_t windowHeight,
                  uint8_t* target, size_t pitch) {
   const int32_t x0 = std::max(0, -layout.x), x1 = std::min(layout.width, windowWidth - layout.x);
@@ -57,23 +66,44 @@ void showPicture(const PlatImage& picture, int32_t cell, const Layout& layout,
   if (x0 >= x1 || y0 >= y1) return;
   const size_t n = static_cast<size_t>(x1 - x0);
   const bool plain = layout.factor == cell;
-  const uint32_t* lastSource = nullptr;
-  uint32_t* lastRow = nullptr;
+  const Pixel* lastSource = nullptr;
+  Pixel* lastRow = nullptr;
   for (int32_t y = y0; y < y1; ++y) {
-    const uint32_t* source =
-        picture.pixels + static_cast<size_t>(y * cell / layout.factor) * picture.width;
-    auto* row = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(layout.y + y) * pitch) +
+    const Pixel* source = pixels + static_cast<size_t>(y * cell / layout.factor) * pictureWidth;
+    auto* row = reinterpret_cast<Pixel*>(target + static_cast<size_t>(layout.y + y) * pitch) +
                 layout.x + x0;
     if (source == lastSource) {
-      std::memcpy(row, lastRow, n * sizeof(uint32_t));
+      std::memcpy(row, lastRow, n * sizeof(Pixel));
     } else if (plain) {
-      std::memcpy(row, source + x0, n * sizeof(uint32_t));
+      std::memcpy(row, source + x0, n * sizeof(Pixel));
     } else {
       const int32_t* column = columns.data() + x0;
       for (size_t x = 0; x < n; ++x) row[x] = source[column[x]];
     }
     lastSource = source;
     lastRow = row;
+  }
+}
+
+// 0x00RRGGBB to 16-bit 5-6-5 or 15-bit 5-5-5, keeping each channel's top bits as SDL's own
+// conversion does, in a loop the compiler vectorises: with SDL's general conversion a
+// fullscreen game at 16 bits took three times the CPU.
+void toSixteenBits(const uint32_t* from, size_t fromPitch, uint8_t* to, size_t toPitch,
+                   int32_t width, int32_t height, bool sixBitGreen) {
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* source = from + static_cast<size_t>(y) * fromPitch;
+    auto* target = reinterpret_cast<uint16_t*>(to + static_cast<size_t>(y) * toPitch);
+    if (sixBitGreen) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = source[x];
+        target[x] = static_cast<uint16_t>((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x1F));
+      }
+    } else {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t p = source[x];
+        target[x] = static_cast<uint16_t>((p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x1F));
+      }
+    }
   }
 }
 
@@ -120,15 +150,17 @@ PlatImage* picture() {
   return &w.inSurface;
 }
 
-// Under X without a window manager nobody acts on SDL's fullscreen request and the picture
-// breaks; a window the manager has not framed shows there is none. Elsewhere SDL's own
-// fullscreen is the right one (Wayland, for one, lets no window place itself).
-bool windowManagerPresent(SDL_Window* window) {
+bool onX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || SDL_strcmp(driver, "x11") != 0) return true;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return true;
-  return top || left || bottom || right;
+  return driver && SDL_strcmp(driver, "x11") == 0;
+}
+
+// Under X without a window manager nobody acts on SDL's fullscreen request and the picture
+// breaks. Whether the manager frames the window says nothing (i3 and Xwayland's do not, and act
+// on the request all the same). Elsewhere SDL's own fullscreen is the right one (Wayland, for
+// one, lets no window place itself).
+bool windowManagerPresent(SDL_Window* window) {
+  return !onX11() || x11WindowManagerRuns(window);
 }
 
 void setDesktopFullscreen(bool on) {
@@ -162,6 +194,25 @@ void setDesktopFullscreen(bool on) {
   present();
 }
 
+// X's own framebuffer (shared memory) wherever SDL has a surface format for the window: SDL
+// would otherwise put the surface on GL, which in software costs a core and a hundred megabytes
+// here. SDL decides that once, at the first surface, so the format is asked of the window before
+// it has one. Elsewhere a renderer of SDL's choosing.
+bool openPresentation(SDL_Window* window) {
+  Window& w = win();
+  int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
+  SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+  SDL_GetWindowSizeInPixels(window, &pixelsWide, &pixelsHigh);
+  if (onX11() && SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_UNKNOWN &&
+      pointsWide == pixelsWide && pointsHigh == pixelsHigh) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_GetWindowSurface(window) != nullptr;
+  }
+  w.renderer = SDL_CreateRenderer(window, -1, 0);
+  // Without one, SDL's own surface is the last try, and its failure says why best.
+  return w.renderer || SDL_GetWindowSurface(window);
+}
+
 }  // namespace
 
 Layout layoutFor(const Video& v, int32_t windowWidth, int32_t windowHeight) {
@@ -182,33 +233,59 @@ void present(bool whole) {
   Window& w = win();
   if (!v.window || !v.frame) return;
   watchSize();
-  SDL_Surface* surface = SDL_GetWindowSurface(v.window);
-  if (!surface) return;
-  const SDL_PixelFormat* f = surface->format;
-  const bool direct =
-      f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
-  const size_t windowPixels = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h);
-  if (surface != w.surface || surface->w != w.surfaceWidth || surface->h != w.surfaceHeight ||
-      (!direct && w.staging.size() != windowPixels)) {
-    v.sizeChanged = true;
+  // Where the picture goes: the window surface, or the texture of the window's pixels.
+  SDL_Surface* surface = nullptr;
+  int32_t width = 0, height = 0;
+  bool direct = false;       // straight into the surface, 0x00RRGGBB
+  bool sixteenBits = false;  // straight into the surface, 5-6-5 or 5-5-5
+  if (w.renderer) {
+    int pixelsWide = 0, pixelsHigh = 0;
+    if (SDL_GetRendererOutputSize(w.renderer, &pixelsWide, &pixelsHigh) != 0 || pixelsWide <= 0 ||
+        pixelsHigh <= 0) {
+      return;
+    }
+    width = pixelsWide;
+    height = pixelsHigh;
+    if (!w.texture || width != w.surfaceWidth || height != w.surfaceHeight) {
+      if (w.texture) SDL_DestroyTexture(w.texture);
+      w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (!w.texture) return;
+      v.sizeChanged = true;
+    }
+  } else {
+    surface = SDL_GetWindowSurface(v.window);
+    if (!surface) return;
+    width = surface->w;
+    height = surface->h;
+    const SDL_PixelFormat* f = surface->format;
+    direct =
+        f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+    sixteenBits = f->format == SDL_PIXELFORMAT_RGB565 || f->format == SDL_PIXELFORMAT_RGB555;
+    if (surface != w.surface || width != w.surfaceWidth || height != w.surfaceHeight) {
+      v.sizeChanged = true;
+    }
   }
+  const size_t windowPixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const bool staged = !direct && !sixteenBits;
+  if (staged && w.staging.size() != windowPixels) v.sizeChanged = true;
   if (v.sizeChanged) {
     w.surface = surface;
-    w.surfaceWidth = surface->w;
-    w.surfaceHeight = surface->h;
-    w.layout = layoutFor(v, surface->w, surface->h);
+    w.surfaceWidth = width;
+    w.surfaceHeight = height;
+    w.layout = layoutFor(v, width, height);
     w.columns.resize(static_cast<size_t>(w.layout.width));
     for (int32_t x = 0; x < w.layout.width; ++x) {
       w.columns[static_cast<size_t>(x)] = x * v.cell / w.layout.factor;
     }
-    if (direct) {
-      std::vector<uint32_t>().swap(w.staging);
-      SDL_FillRect(surface, nullptr, 0);  // the borders, once for this size
-    } else {
+    if (staged) {
       w.staging.assign(windowPixels, kBlack);
+    } else {
+      std::vector<uint32_t>().swap(w.staging);
     }
+    if (surface) SDL_FillRect(surface, nullptr, 0);  // the borders, once for this size
     w.surfaceFitsPicture = direct && !SDL_MUSTLOCK(surface) && w.layout.factor == v.cell &&
-                           surface->w == v.frame->width && surface->h == v.frame->height &&
+                           width == v.frame->width && height == v.frame->height &&
                            static_cast<size_t>(surface->pitch) == v.frame->width * sizeof(uint32_t);
     w.pictureInSurface = false;
     v.sizeChanged = false;
@@ -218,21 +295,54 @@ void present(bool whole) {
     SDL_UpdateWindowSurface(v.window);  // it is the picture, whole
     return;
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  uint8_t* target = direct ? static_cast<uint8_t*>(surface->pixels)
-                           : reinterpret_cast<uint8_t*>(w.staging.data());
-  const size_t pitch = direct ? static_cast<size_t>(surface->pitch)
-                              : static_cast<size_t>(surface->w) * sizeof(uint32_t);
-  showPicture(*v.frame, v.cell, w.layout, w.columns, surface->w, surface->h, target, pitch);
-  if (!direct) {
-    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, w.staging.data(),
-                      surface->w * 4, f->format, surface->pixels, surface->pitch);
+  if (surface && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (sixteenBits) {
+    const PlatImage& f = *v.frame;
+    w.sixteen.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    toSixteenBits(f.pixels, static_cast<size_t>(f.width),
+                  reinterpret_cast<uint8_t*>(w.sixteen.data()),
+                  static_cast<size_t>(f.width) * sizeof(uint16_t), f.width, f.height,
+                  surface->format->format == SDL_PIXELFORMAT_RGB565);
+    showPicture(w.sixteen.data(), f.width, v.cell, w.layout, w.columns, width, height,
+                static_cast<uint8_t*>(surface->pixels), static_cast<size_t>(surface->pitch));
+  } else {
+    uint8_t* target = direct ? static_cast<uint8_t*>(surface->pixels)
+                             : reinterpret_cast<uint8_t*>(w.staging.data());
+    const size_t pitch = direct ? static_cast<size_t>(surface->pitch)
+                                : static_cast<size_t>(width) * sizeof(uint32_t);
+    showPicture(v.frame->pixels, v.frame->width, v.cell, w.layout, w.columns, width, height, target,
+                pitch);
+  }
+  // The picture's rectangle within the window: all that changes from frame to frame.
+  const int32_t left = std::max(0, w.layout.x), top = std::max(0, w.layout.y);
+  const SDL_Rect shown = {left, top, std::min(width, w.layout.x + w.layout.width) - left,
+                          std::min(height, w.layout.y + w.layout.height) - top};
+  if (shown.w <= 0 || shown.h <= 0) {
+    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return;
+  }
+  const size_t shownOffset = static_cast<size_t>(top) * static_cast<size_t>(width) + left;
+  if (w.renderer) {
+    const SDL_Rect all = {0, 0, width, height};
+    const SDL_Rect& sent = whole ? all : shown;
+    SDL_UpdateTexture(w.texture, &sent,
+                      w.staging.data() + static_cast<size_t>(sent.y) * width + sent.x, width * 4);
+    SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+    SDL_RenderPresent(w.renderer);
+    return;
+  }
+  if (staged) {
+    // The borders stay black from the fill: only the picture is converted.
+    const SDL_PixelFormat* f = surface->format;
+    SDL_ConvertPixels(shown.w, shown.h, SDL_PIXELFORMAT_ARGB8888, w.staging.data() + shownOffset,
+                      width * 4, f->format,
+                      static_cast<uint8_t*>(surface->pixels) +
+                          static_cast<size_t>(top) * surface->pitch +
+                          static_cast<size_t>(left) * f->BytesPerPixel,
+                      surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // Only the picture goes to the display, unless it lost the borders too.
-  const SDL_Rect shown = {std::max(0, w.layout.x), std::max(0, w.layout.y),
-                          std::min(w.layout.width, surface->w),
-                          std::min(w.layout.height, surface->h)};
   if (whole) {
     SDL_UpdateWindowSurface(v.window);
   } else {
@@ -246,6 +356,13 @@ void toggleFullscreen() {
 
 void destroyWindow() {
   Video& v = video();
+  Window& w = win();
+  if (w.texture) SDL_DestroyTexture(w.texture);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
+  w.texture = nullptr;
+  w.renderer = nullptr;
+  std::vector<uint32_t>().swap(w.staging);
+  std::vector<uint16_t>().swap(w.sixteen);
   if (v.window) SDL_DestroyWindow(v.window);
   platDestroyImage(v.frame);
   v.window = nullptr;
@@ -268,21 +385,25 @@ int32_t platOpenWindow(int32_t width, int32_t height, int32_t fullscreen) {
   destroyWindow();
   if (!v.on || width <= 0 || height <= 0) return 0;
 
-  // X's own framebuffer (shared memory): SDL would otherwise put a window surface on GL, which
-  // in software costs a core and a hundred megabytes here. Other drivers (Wayland, KMS) have no
-  // framebuffer of their own and need SDL's texture behind the surface.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+  // On HiDPI desktops the window's pixels, not the compositor's smoothing of its points.
+  const Uint32 flags =
+      (fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE) | SDL_WINDOW_ALLOW_HIGHDPI;
   v.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               width, height, flags);
   if (!v.window && fullscreen) {
-    v.window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    v.window =
+        SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
   }
-  if (v.window && SDL_GetWindowSurface(v.window)) v.frame = platCreateImage(width, height, kBlack);
+  if (v.window && openPresentation(v.window)) v.frame = platCreateImage(width, height, kBlack);
   if (!v.frame) {
-    std::fprintf(stderr, "window failed to open: %s\n", SDL_GetError());
+    const std::string why = SDL_GetError();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const int32_t depth = v.window ? x11Depth(v.window) : 0;
+    std::fprintf(stderr, "maruk: the window failed to open (%s video%s): %s\n",
+                 driver ? driver : "no",
+                 depth > 0 ? (", a display of " + std::to_string(depth) + " bits").c_str() : "",
+                 why.empty() ? "SDL gave no reason" : why.c_str());
     destroyWindow();
     return 0;
   }
