@@ -175,8 +175,22 @@ e2e_openbox() {
   e2e_until e2e_wm_ready || e2e_die "openbox did not start"
 }
 
-# The manager's check window is set once it has taken the screen and set up its key bindings.
-e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# openbox sets its check window before it takes map requests, and a window mapped in between
+# stays unmapped for good (SDL then waits for it for ever): the manager is ready once a window
+# mapped now is shown.
+e2e_wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  local pid shown=1 i
+  xmessage -title maruk-wm-check -geometry +0+0 check >/dev/null 2>&1 &
+  pid=$!
+  for i in $(seq 30); do
+    xdotool search --onlyvisible --name '^maruk-wm-check$' >/dev/null 2>&1 && { shown=0; break; }
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return $shown
+}
 
 e2e_stop_openbox() {
   [ -n "$E2E_WM_PID" ] || return 0
