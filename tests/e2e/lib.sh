@@ -212,7 +212,6 @@ e2e_launch() {
   E2E_PID=$!
   e2e_track "$E2E_PID"
   E2E_MARK=0
-E2E_PATIENCE=${E2E_PATIENCE:-60}
 }
 
 e2e_send() { printf '%s\n' "$*" >&9; }
