@@ -1,6 +1,6 @@
 #pragma once
 // The game's command line, as players of packaged games know it: fullscreen or a window,
-// without sound, and the two every program answers.
+// without sound, mod folders over the content, and the two every program answers.
 //
 // Called by main before anything starts. Anything else on the line is refused.
 
@@ -17,9 +17,10 @@ enum CommandLineRequest : int32_t {
 
 struct CCommandLine {
   CommandLineRequest request = kRunTheGame;
-  int32_t fullscreen = 0;  // -1: --fullscreen; the last of -f and -w decides
-  int32_t sound = -1;      // 0: --nosound, the sound kit is never started
-  std::string complaint;   // one line without its newline
+  int32_t fullscreen = 0;         // -1: --fullscreen; the last of -f and -w decides
+  int32_t sound = -1;             // 0: --nosound, the sound kit is never started
+  std::vector<std::string> mods;  // --mod folders in order, absolute
+  std::string complaint;          // one line without its newline
 };
 
 // Read in order: --help and --version answer at once, the first unknown option or argument

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/content_mods.h"
 #include "base/version.h"
 #include "game/command_line.h"
 #include "game/content_folder.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   }
   // Before the platform starts: without content there is nothing to show.
   if (!enterContentFolder(places)) return 1;
+  setContentMods(line.mods);
   if (!platInit(argc, argv)) return 1;
   game.startFullscreen = line.fullscreen;
   game.soundWanted = line.sound;

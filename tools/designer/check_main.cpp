@@ -1,7 +1,7 @@
-// maruk-check [FOLDER]: reads a game folder as the game reads it and reports, as file:line:
-// error or warning, everything the game would drop, ignore or fail to find. Exit status 0 when
-// there is no error (warnings allowed), 1 with errors, 2 when the folder cannot be entered or
-// holds no part of a game.
+// maruk-check [--mod DIR]... [FOLDER]: reads a game folder as the game reads it and reports, as
+// file:line: error or warning, everything the game would drop, ignore or fail to find. Exit status
+// 0 when there is no error (warnings allowed), 1 with errors, 2 when the folder cannot be entered
+// or holds no part of a game.
 
 #include <unistd.h>
 
@@ -11,18 +11,22 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "base/content_mods.h"
+#include "base/plain_name.h"
 #include "checker.h"
 
 namespace {
 
 void usage(std::FILE* to) {
   std::fputs(
-      "usage: maruk-check [--strict] [FOLDER]\n"
+      "usage: maruk-check [--strict] [--mod DIR]... [FOLDER]\n"
       "Reads Data/, Path/ and the map file of a game folder (the working folder when none is\n"
       "given) as the game reads them, and reports everything the game would silently drop,\n"
       "ignore or fail to find. Exit status: 0 no errors, 1 errors (with --strict, warnings\n"
-      "count as errors), 2 bad arguments.\n",
+      "count as errors), 2 bad arguments. With --mod, the files of each DIR lie over the\n"
+      "folder's, a later one over an earlier one, and what the game would load is checked.\n",
       to);
 }
 
@@ -78,6 +82,7 @@ void releaseErrors(HeldErrors& h) {
 int main(int argc, char** argv) {
   const char* folder = nullptr;
   bool strict = false;
+  std::vector<std::string> mods;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       usage(stdout);
@@ -85,6 +90,16 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--strict") == 0) {
       strict = true;
+    } else if (std::strcmp(argv[i], "--mod") == 0) {
+      const std::string mod = i + 1 < argc ? modFolder(argv[i + 1]) : "";
+      if (mod.empty()) {
+        std::fprintf(stderr, "maruk-check: %s\n",
+                     i + 1 < argc ? ("no mod folder '" + escapedText(argv[i + 1]) + "'").c_str()
+                                  : "--mod needs a folder");
+        return 2;
+      }
+      mods.push_back(mod);
+      ++i;
     } else if (argv[i][0] == '-' || folder) {
       usage(stderr);
       return 2;
@@ -104,6 +119,7 @@ int main(int argc, char** argv) {
                  folder ? folder : "the working folder");
     return 2;
   }
+  setContentMods(mods);
 
   CCheck check;
   HeldErrors errors;
