@@ -20,6 +20,12 @@ bool staysInside(const std::string& name) {
   return true;
 }
 
+// FNV-1a, over the bytes of each part in turn.
+void mix(uint64_t& hash, const void* bytes, size_t size) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ b[i]) * 0x100000001B3ull;
+}
+
 void addNames(const fs::path& folder, std::vector<std::string>& names) {
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -66,4 +72,27 @@ std::vector<std::string> contentFolderNames(const std::string& folder) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+uint64_t contentModsStamp() {
+  if (mods.empty()) return 0;
+  uint64_t hash = 0xCBF29CE484222325ull;
+  int32_t entries = 0;
+  for (const std::string& mod : mods) {
+    std::error_code error;
+    // Links are not followed: a mod's folders are what it holds, as the lookup sees them.
+    for (fs::recursive_directory_iterator it(mod, error), end;
+         !error && it != end && entries < kModWatchEntries; it.increment(error), ++entries) {
+      const std::string name = it->path().string();
+      mix(hash, name.data(), name.size() + 1);
+      struct stat info {};
+      if (::lstat(name.c_str(), &info) != 0) continue;
+      const int64_t facts[] = {
+          static_cast<int64_t>(info.st_mode), static_cast<int64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec),
+          static_cast<int64_t>(info.st_ino)};
+      mix(hash, facts, sizeof facts);
+    }
+  }
+  return hash;
 }

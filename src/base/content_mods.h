@@ -8,6 +8,7 @@
 // is the mod's, and is then refused by the regular-file rule instead of falling through to the
 // game's file.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,9 @@ const std::vector<std::string>& contentMods();
 std::string contentPath(const std::string& name);
 // The names of the entries in folder, in the game's folder and every mod's, sorted, each once.
 std::vector<std::string> contentFolderNames(const std::string& folder);
+// A fingerprint of everything in the mods' folders: every entry's name, kind, size and times of
+// change (of its bytes and of its entry), at most kModWatchEntries of them. It changes when a file
+// of a mod is saved, added, removed or renamed; 0 without mods. The folders of a mod are walked, so
+// it is meant for a few polls a second over the small folders of a mod, not for every frame.
+constexpr int32_t kModWatchEntries = 4096;
+uint64_t contentModsStamp();

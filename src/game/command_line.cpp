@@ -1,6 +1,8 @@
 #include "game/command_line.h"
 
+#include <charconv>
 #include <cstring>
+#include <system_error>
 
 #include "base/content_mods.h"
 #include "base/plain_name.h"
@@ -8,9 +10,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: maruk [-f | -w] [--nosound] [--mod DIR]... [-h | --help | --version]\n";
+    "Usage: maruk [-f | -w] [--nosound] [--mod DIR]... [--at SECONDS] [-h | --help | --version]\n";
 
-enum OptionAction : int32_t { kFullscreen, kWindow, kNoSound, kMod, kHelp, kVersion };
+enum OptionAction : int32_t { kFullscreen, kWindow, kNoSound, kMod, kAt, kHelp, kVersion };
 
 struct Option {
   OptionAction action;
@@ -27,6 +29,8 @@ constexpr Option kOptions[] = {
     {kNoSound, nullptr, "--nosound", nullptr, "play without sound: no sound device is opened"},
     {kMod, nullptr, "--mod", "DIR",
      "lay the files of folder DIR over the game's; a later --mod lies over an earlier one"},
+    {kAt, nullptr, "--at", "SECONDS",
+     "start play that far into the level; with --mod, where each reload returns to"},
     {kHelp, "-h", "--help", nullptr, "show this help and exit"},
     {kVersion, nullptr, "--version", nullptr, "show the version and exit"},
 };
@@ -39,6 +43,16 @@ const Option* optionNamed(const char* argument) {
     }
   }
   return nullptr;
+}
+
+// A plain decimal number of seconds within the cap ("90", "12.5"), else -1.
+double secondsIn(const char* text) {
+  double seconds = -1.0;
+  const char* end = text + std::strlen(text);
+  const auto [at, error] = std::from_chars(text, end, seconds, std::chars_format::fixed);
+  if (error != std::errc() || at != end || !(seconds >= 0.0 && seconds <= kMaxAtSeconds))
+    return -1.0;
+  return seconds;
 }
 
 }  // namespace
@@ -76,6 +90,19 @@ CCommandLine readCommandLine(int argc, const char* const* argv) {
         }
         ++i;
         line.mods.push_back(mod);
+        break;
+      }
+      case kAt: {
+        const char* seconds = i + 1 < argc ? argv[i + 1] : nullptr;
+        line.at = seconds ? secondsIn(seconds) : -1.0;
+        if (line.at < 0.0) {
+          line.request = kBadCommandLine;
+          line.complaint = seconds ? "maruk: --at takes seconds from 0 to 3600, not '" +
+                                         escapedText(seconds) + "'"
+                                   : std::string("maruk: --at needs seconds");
+          return line;
+        }
+        ++i;
         break;
       }
       case kHelp:

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The longest --at: an hour of level, skipped through in a few seconds at most.
+constexpr double kMaxAtSeconds = 3600.0;
+
 enum CommandLineRequest : int32_t {
   kRunTheGame = 0,
   kPrintHelp = 1,
@@ -20,6 +23,7 @@ struct CCommandLine {
   int32_t fullscreen = 0;         // -1: --fullscreen; the last of -f and -w decides
   int32_t sound = -1;             // 0: --nosound, the sound kit is never started
   std::vector<std::string> mods;  // --mod folders in order, absolute
+  double at = -1.0;               // --at: seconds into the level, 0 to kMaxAtSeconds; -1: none
   std::string complaint;          // one line without its newline
 };
 

@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   if (!platInit(argc, argv)) return 1;
   game.startFullscreen = line.fullscreen;
   game.soundWanted = line.sound;
+  game.playFrom = game.resumeAt = line.at;
   const int32_t ran = runGame();
   platExit();
   return ran ? 0 : 1;

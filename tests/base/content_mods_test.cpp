@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,41 @@ TEST_F(ContentMods, AFolderListsTheGamesNamesAndEveryModsOnce) {
   setContentMods({});
   EXPECT_EQ(contentFolderNames("Data"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
   EXPECT_TRUE(contentFolderNames("Nothing").empty());
+}
+
+// Each step changes what a mod holds, or not; the fingerprint follows exactly the changes.
+TEST_F(ContentMods, TheFingerprintChangesWithEverySaveInAModAndNothingElse) {
+  EXPECT_EQ(contentModsStamp(), 0u) << "no mods";
+  setContentMods(mods_);
+  namespace fs = std::filesystem;
+  const fs::path one = mods_[0];
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool changes;
+  };
+  const std::vector<Step> steps = {
+      {"nothing", [] {}, false},
+      {"a read", [] { read("Data/b.txt"); }, false},
+      {"the game's own file saved", [this] { dir_.write("game/Data/c.txt", "game c2"); }, false},
+      {"a new time of change",
+       [&] {
+         fs::last_write_time(one / "Data/a.txt",
+                             fs::last_write_time(one / "Data/a.txt") + std::chrono::seconds(5));
+       },
+       true},
+      {"a file added in a new folder", [this] { dir_.write("two/Path/p.path", "node"); }, true},
+      {"a file renamed", [&] { fs::rename(one / "Data/b.txt", one / "Data/e.txt"); }, true},
+      {"a file removed", [this] { dir_.remove("two/Path/p.path"); }, true},
+  };
+  uint64_t last = contentModsStamp();
+  EXPECT_NE(last, 0u);
+  for (const Step& step : steps) {
+    step.act();
+    const uint64_t now = contentModsStamp();
+    EXPECT_EQ(now != last, step.changes) << step.what;
+    last = now;
+  }
 }
 
 TEST_F(ContentMods, AModIsAFolderMadeAbsolute) {

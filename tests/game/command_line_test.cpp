@@ -99,6 +99,42 @@ TEST(CommandLine, ModsAreKeptInOrderAsAbsoluteFoldersAndAMissingOneIsRefused) {
   }
 }
 
+TEST(CommandLine, AtTakesSecondsIntoTheLevelAndRefusesAnythingElse) {
+  struct At {
+    std::vector<const char*> args;
+    double at;  // -1: refused
+  };
+  const std::vector<At> cases = {
+      {{}, -1.0},
+      {{"--at", "90"}, 90.0},
+      {{"--at", "12.5"}, 12.5},
+      {{"--at", "0"}, 0.0},
+      {{"--at", "3600"}, 3600.0},
+      {{"--at", "5", "--at", "7"}, 7.0},
+      {{"--at", "3600.5"}, -1.0},
+      {{"--at", "-1"}, -1.0},
+      {{"--at", "1e2"}, -1.0},
+      {{"--at", "nan"}, -1.0},
+      {{"--at", "inf"}, -1.0},
+      {{"--at", "+3"}, -1.0},
+      {{"--at", "3s"}, -1.0},
+      {{"--at", ""}, -1.0},
+      {{"--at", " 3"}, -1.0},
+  };
+  for (const At& c : cases) {
+    const CCommandLine line = read(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args.back();
+    const bool refused = c.at < 0.0 && !c.args.empty();
+    EXPECT_EQ(line.request, refused ? kBadCommandLine : kRunTheGame) << what;
+    EXPECT_DOUBLE_EQ(line.at, refused ? -1.0 : c.at) << what;
+    if (refused) {
+      EXPECT_EQ(line.complaint, "maruk: --at takes seconds from 0 to 3600, not '" + what + "'");
+    }
+  }
+  EXPECT_EQ(read({"--at"}).complaint, "maruk: --at needs seconds");
+  EXPECT_EQ(read({"--at"}).request, kBadCommandLine);
+}
+
 TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
   const std::string help = helpText({"/opt/game/share/maruk", "/src/assets"});
   EXPECT_EQ(help.rfind(usageText(), 0), 0u);
@@ -115,13 +151,15 @@ TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
   for (size_t at = usage.find(" -"); at != std::string::npos; at = usage.find(" -", at + 1)) {
     const std::string word = usage.substr(at + 1, usage.find(' ', at + 1) - at - 1);
     // An option with a value is given one that it takes: a folder that is there.
-    const std::vector<const char*> args = word == "--mod" ? std::vector<const char*>{"--mod", "/"}
-                                                          : std::vector<const char*>{word.c_str()};
+    const std::vector<const char*> args = word == "--mod"  ? std::vector<const char*>{"--mod", "/"}
+                                          : word == "--at" ? std::vector<const char*>{"--at", "1"}
+                                                           : std::vector<const char*>{word.c_str()};
     EXPECT_NE(read(args).request, kBadCommandLine) << word;
     ++options;
   }
-  EXPECT_EQ(options, 7u);  // -f -w --nosound --mod -h --help --version
+  EXPECT_EQ(options, 8u);  // -f -w --nosound --mod --at -h --help --version
   EXPECT_NE(help.find("--mod DIR"), std::string::npos);
+  EXPECT_NE(help.find("--at SECONDS"), std::string::npos);
   EXPECT_NE(help.find("/opt/game/share/maruk"), std::string::npos);
   EXPECT_NE(help.find("/src/assets"), std::string::npos);
   EXPECT_EQ(help.back(), '\n');
