@@ -19,8 +19,10 @@ echo "notes" >"$scratch/other/readme.txt"
 for folder in "$scratch/empty" "$scratch/other"; do
   "$check" "$folder" >"$scratch/out" 2>"$scratch/err"
   status=$?
-  want="maruk-check: $folder holds no game: none of Data/, Graphics/, Path/, Sound/ and test_map_save_iter3_1.txt"
-  [ "$status" = 2 ] && [ ! -s "$scratch/out" ] && [ "$(cat "$scratch/err")" = "$want" ]
+  want="maruk-check: $folder is no game folder: none of Data/, Graphics/, Path/, Sound/ and test_map_save_iter3_1.txt; "
+  [ "$status" = 2 ] && [ ! -s "$scratch/out" ] && [ "$(wc -l <"$scratch/err")" = 1 ] &&
+    [[ "$(cat "$scratch/err")" == "$want"* ]] &&
+    grep -qE '; (the installed game is|no game is installed) in /' "$scratch/err"
   ok=$?
   [ "$ok" = 0 ] || { echo "  status $status, stdout $(wc -l <"$scratch/out") lines, stderr:"; sed 's/^/    /' "$scratch/err"; }
   result "$(basename "$folder"): one line, status 2" "$ok"
@@ -31,10 +33,11 @@ mkdir -p "$scratch/half"
 cp -r "$source/assets/Data" "$scratch/half/"
 "$check" "$scratch/half" >"$scratch/out" 2>"$scratch/err"
 status=$?
-[ "$status" = 1 ] && grep -q '^Path: error: ' "$scratch/out"
+[ "$status" = 1 ] && grep -q '^Path: error: ' "$scratch/out" &&
+  grep -qxF "maruk-check: $scratch/half holds only part of a game; to check it as a mod over the installed game: maruk-check --mod $scratch/half" "$scratch/err"
 ok=$?
 [ "$ok" = 0 ] || { echo "  status $status:"; sed 's/^/    /' "$scratch/out"; }
-result "a folder with only Data/ is checked, its missing parts errors" "$ok"
+result "a folder with only Data/ is checked, its missing parts errors, and --mod is named" "$ok"
 
 # eshot_iter1 is the sound of two weapons, and the trial run loads it again.
 cp -r "$source/assets" "$scratch/game"
