@@ -27,10 +27,8 @@ constexpr Option kOptions[] = {
     {kFullscreen, "-f", "--fullscreen", nullptr, "start in fullscreen"},
     {kWindow, "-w", "--window", nullptr, "start in a window (the default)"},
     {kNoSound, nullptr, "--nosound", nullptr, "play without sound: no sound device is opened"},
-    {kMod, nullptr, "--mod", "DIR",
-     "lay the files of folder DIR over the game's; a later --mod lies over an earlier one"},
-    {kAt, nullptr, "--at", "SECONDS",
-     "start play that far into the level; with --mod, where each reload returns to"},
+    {kMod, nullptr, "--mod", "DIR", "lay DIR over the game's files; each save in it reloads"},
+    {kAt, nullptr, "--at", "SECONDS", "start play SECONDS into the level, where reloads return"},
     {kHelp, "-h", "--help", nullptr, "show this help and exit"},
     {kVersion, nullptr, "--version", nullptr, "show the version and exit"},
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The command line of the real game: a refused option, argument or mod folder (one line, the
+# The command line of the real game: a refused option, argument, mod folder or --at (one line, the
 # usage, status 2, no window), --help listing every option, --fullscreen and --window (the last
 # one counts), and --nosound with no sound device (no message, no wait for a key) under the
 # ship's icon.
@@ -37,13 +37,17 @@ done <<'CASES'
 --mod /no/such/mod|maruk: no mod folder '/no/such/mod'
 --mod|maruk: --mod needs a folder
 --mod /some/folder|maruk: no mod folder '/some/folder'
+--at|maruk: --at needs seconds
+--at soon|maruk: --at takes seconds from 0 to 3600, not 'soon'
+--at -5|maruk: --at takes seconds from 0 to 3600, not '-5'
+--at 3601|maruk: --at takes seconds from 0 to 3600, not '3601'
 CASES
 
 lists_every_option() {
   local help option missing=0
   help=$("$GAME" --help) || return 1
   [[ $USAGE == "Usage: maruk "* ]] || { echo "  usage: $USAGE"; return 1; }
-  for option in "-f, --fullscreen" "-w, --window" "--nosound" "--mod DIR" "-h, --help" "--version"; do
+  for option in "-f, --fullscreen" "-w, --window" "--nosound" "--mod DIR" "--at SECONDS" "-h, --help" "--version"; do
     grep -qF -- "$option" <<<"$help" || { echo "  no $option"; missing=1; }
   done
   [ "$("$GAME" -h)" = "$help" ] || { echo "  -h is not --help"; missing=1; }

@@ -79,6 +79,7 @@ struct Seen {
   int32_t enemies = 0;
   double enemyY = 0.0;  // their mean height
   double attackTimer = 0.0;
+  int32_t score = 0;
 };
 
 Seen look() {
@@ -102,6 +103,7 @@ Seen look() {
       &s);
   if (s.enemies > 0) s.enemyY /= s.enemies;
   s.attackTimer = game.director.attackTimer;
+  s.score = game.score;
   return s;
 }
 
@@ -121,6 +123,7 @@ class ModReload : public testing::Test {
     std::fill(std::begin(keyLatch), std::end(keyLatch), 0);
     game.playFrom = game.resumeAt = -1.0;
     game.director.attackTimer = game.playOpenTimer = 0.0;
+    game.score = 0;
   }
   void TearDown() override {
     setContentMods({});
@@ -269,6 +272,7 @@ TEST_F(ModReload, AtStartsPlayThatFarIntoTheLevelAsIfPlayedThere) {
   EXPECT_NEAR(played.scroll, kScrollSpeed * played.playTime, 1e-6);
   EXPECT_EQ(skipped.ship.x, 83);
   EXPECT_EQ(skipped.ship.y, 216);
+  EXPECT_EQ(skipped.score, 0) << "nothing is shot while the seconds are skipped";
   // Eight waves of two by then, flown as far; each wave starts on a frame, a frame late at most.
   EXPECT_EQ(skipped.enemies, 16);
   EXPECT_EQ(skipped.enemies, played.enemies);
