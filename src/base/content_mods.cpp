@@ -88,8 +88,9 @@ uint64_t contentModsStamp() {
       struct stat info {};
       if (::lstat(name.c_str(), &info) != 0) continue;
       const int64_t facts[] = {
-          static_cast<int64_t>(info.st_mode), static_cast<int64_t>(info.st_size),
+          static_cast<int64_t>(info.st_mode),        static_cast<int64_t>(info.st_size),
           static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec),
+          static_cast<int64_t>(info.st_ctim.tv_sec), static_cast<int64_t>(info.st_ctim.tv_nsec),
           static_cast<int64_t>(info.st_ino)};
       mix(hash, facts, sizeof facts);
     }

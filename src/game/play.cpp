@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/load_pulse.h"
 #include "base/scan_codes.h"
 #include "director/director.h"
 #include "game/game.h"
@@ -57,6 +58,7 @@ void skipAhead(CGame& g, double seconds) {
     advanceWorld(g);
     if (nowhere) runDraw(g.drawList);
     sweepWorld(g);
+    loadPulse();  // an hour of level takes seconds: a quit must still be heard
   }
   g.screen.mainLayer = main;
   g.screen.spriteLayer = sprites;
