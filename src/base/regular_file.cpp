@@ -7,11 +7,15 @@
 #include <cerrno>
 #include <new>
 #include <stdexcept>
+#include <string>
+
+#include "base/content_mods.h"
 
 int openRegularFile(const char* path) {
   if (!path) return -1;
+  const std::string file = contentPath(path);
   // Non-blocking, so a FIFO with no writer opens at once instead of waiting, and is then refused.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -1,29 +1,36 @@
 #include "game/command_line.h"
 
+#include <charconv>
 #include <cstring>
+#include <system_error>
 
+#include "base/content_mods.h"
 #include "base/plain_name.h"
 
 namespace {
 
-constexpr const char* kUsage = "Usage: maruk [-f | -w] [--nosound] [-h | --help | --version]\n";
+constexpr const char* kUsage =
+    "Usage: maruk [-f | -w] [--nosound] [--mod DIR]... [--at SECONDS] [-h | --help | --version]\n";
 
-enum OptionAction : int32_t { kFullscreen, kWindow, kNoSound, kHelp, kVersion };
+enum OptionAction : int32_t { kFullscreen, kWindow, kNoSound, kMod, kAt, kHelp, kVersion };
 
 struct Option {
   OptionAction action;
   const char* shortName;  // null: none
   const char* longName;
+  const char* value;  // the name of the value that follows it; null: none
   const char* help;
 };
 
 // One table for the reading and the help, so that --help lists every option.
 constexpr Option kOptions[] = {
-    {kFullscreen, "-f", "--fullscreen", "start in fullscreen"},
-    {kWindow, "-w", "--window", "start in a window (the default)"},
-    {kNoSound, nullptr, "--nosound", "play without sound: no sound device is opened"},
-    {kHelp, "-h", "--help", "show this help and exit"},
-    {kVersion, nullptr, "--version", "show the version and exit"},
+    {kFullscreen, "-f", "--fullscreen", nullptr, "start in fullscreen"},
+    {kWindow, "-w", "--window", nullptr, "start in a window (the default)"},
+    {kNoSound, nullptr, "--nosound", nullptr, "play without sound: no sound device is opened"},
+    {kMod, nullptr, "--mod", "DIR", "lay DIR over the game's files; each save in it reloads"},
+    {kAt, nullptr, "--at", "SECONDS", "start play SECONDS into the level, where reloads return"},
+    {kHelp, "-h", "--help", nullptr, "show this help and exit"},
+    {kVersion, nullptr, "--version", nullptr, "show the version and exit"},
 };
 
 const Option* optionNamed(const char* argument) {
@@ -34,6 +41,16 @@ const Option* optionNamed(const char* argument) {
     }
   }
   return nullptr;
+}
+
+// A plain decimal number of seconds within the cap ("90", "12.5"), else -1.
+double secondsIn(const char* text) {
+  double seconds = -1.0;
+  const char* end = text + std::strlen(text);
+  const auto [at, error] = std::from_chars(text, end, seconds, std::chars_format::fixed);
+  if (error != std::errc() || at != end || !(seconds >= 0.0 && seconds <= kMaxAtSeconds))
+    return -1.0;
+  return seconds;
 }
 
 }  // namespace
@@ -60,6 +77,32 @@ CCommandLine readCommandLine(int argc, const char* const* argv) {
       case kNoSound:
         line.sound = 0;
         break;
+      case kMod: {
+        const char* folder = i + 1 < argc ? argv[i + 1] : nullptr;
+        const std::string mod = folder ? modFolder(folder) : "";
+        if (mod.empty()) {
+          line.request = kBadCommandLine;
+          line.complaint = folder ? "maruk: no mod folder '" + escapedText(folder) + "'"
+                                  : std::string("maruk: --mod needs a folder");
+          return line;
+        }
+        ++i;
+        line.mods.push_back(mod);
+        break;
+      }
+      case kAt: {
+        const char* seconds = i + 1 < argc ? argv[i + 1] : nullptr;
+        line.at = seconds ? secondsIn(seconds) : -1.0;
+        if (line.at < 0.0) {
+          line.request = kBadCommandLine;
+          line.complaint = seconds ? "maruk: --at takes seconds from 0 to 3600, not '" +
+                                         escapedText(seconds) + "'"
+                                   : std::string("maruk: --at needs seconds");
+          return line;
+        }
+        ++i;
+        break;
+      }
       case kHelp:
         line.request = kPrintHelp;
         return line;
@@ -78,6 +121,7 @@ std::string helpText(const std::vector<std::string>& contentFolders) {
   for (const Option& o : kOptions) {
     std::string names = o.shortName ? std::string(o.shortName) + ", " + o.longName
                                     : std::string("    ") + o.longName;
+    if (o.value) names += std::string(" ") + o.value;
     names.resize(20, ' ');
     text += "  " + names + o.help + "\n";
   }

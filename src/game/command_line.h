@@ -1,12 +1,15 @@
 #pragma once
 // The game's command line, as players of packaged games know it: fullscreen or a window,
-// without sound, and the two every program answers.
+// without sound, mod folders over the content, and the two every program answers.
 //
 // Called by main before anything starts. Anything else on the line is refused.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The longest --at: an hour of level, skipped through in a few seconds at most.
+constexpr double kMaxAtSeconds = 3600.0;
 
 enum CommandLineRequest : int32_t {
   kRunTheGame = 0,
@@ -17,9 +20,11 @@ enum CommandLineRequest : int32_t {
 
 struct CCommandLine {
   CommandLineRequest request = kRunTheGame;
-  int32_t fullscreen = 0;  // -1: --fullscreen; the last of -f and -w decides
-  int32_t sound = -1;      // 0: --nosound, the sound kit is never started
-  std::string complaint;   // one line without its newline
+  int32_t fullscreen = 0;         // -1: --fullscreen; the last of -f and -w decides
+  int32_t sound = -1;             // 0: --nosound, the sound kit is never started
+  std::vector<std::string> mods;  // --mod folders in order, absolute
+  double at = -1.0;               // --at: seconds into the level, 0 to kMaxAtSeconds; -1: none
+  std::string complaint;          // one line without its newline
 };
 
 // Read in order: --help and --version answer at once, the first unknown option or argument

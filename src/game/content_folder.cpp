@@ -36,6 +36,32 @@ int32_t holdsContent(const std::string& folder) {
   return -1;
 }
 
+std::vector<std::string> contentPartsIn(const std::string& folder) {
+  std::vector<std::string> parts;
+  if (folder.empty()) return parts;
+  std::error_code error;
+  const fs::path base(folder);
+  if (fs::is_regular_file(base / kMapFile, error)) parts.emplace_back(kMapFile);
+  for (const char* name : kFolders) {
+    if (fs::is_directory(base / name, error)) parts.push_back(std::string(name) + "/");
+  }
+  return parts;
+}
+
+std::string partialFolderLine(const std::string& working, const std::string& used,
+                              const std::vector<std::string>& mods) {
+  const std::vector<std::string> parts = contentPartsIn(working);
+  if (parts.empty() || holdsContent(working)) return "";
+  std::error_code error;
+  for (const std::string& mod : mods) {
+    if (fs::equivalent(working, mod, error)) return "";
+  }
+  std::string held;
+  for (const std::string& part : parts) held += (held.empty() ? "" : ", ") + part;
+  return "maruk: this folder holds only part of a game (" + held + "): playing the game in " +
+         used + "; to play this folder over it as a mod: maruk --mod .";
+}
+
 std::string findContentFolder(const CContentPlaces& places, std::vector<std::string>& looked) {
   looked.clear();
   if (tryFolder(tidy(places.working), looked)) return looked.back();

@@ -25,6 +25,14 @@ struct CContentPlaces {
 
 // -1 when the folder holds the map file and the Graphics, Sound, Data and Path folders, else 0.
 int32_t holdsContent(const std::string& folder);
+// The parts of the content the folder holds ("Data/", "Path/", the map file...), in the order
+// holdsContent looks for them; empty for none.
+std::vector<std::string> contentPartsIn(const std::string& folder);
+// For a working folder that holds part of the content but not all of it, while the game runs on
+// the content in `used`: one line that says so, and how to run the folder as a mod. Empty when
+// the folder holds all or none of it, or is one of the mods.
+std::string partialFolderLine(const std::string& working, const std::string& used,
+                              const std::vector<std::string>& mods);
 // The first folder of the order above that holds the content, empty when none does. `looked`
 // receives every folder tried, in order.
 std::string findContentFolder(const CContentPlaces& places, std::vector<std::string>& looked);

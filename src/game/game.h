@@ -87,6 +87,16 @@ struct CGame {
   // does; 0 leaves the sound kit unstarted, so the game runs silent.
   int32_t startFullscreen = 0;
   int32_t soundWanted = -1;
+  // --at: the seconds into the level where every play starts; -1 when not given (its start).
+  double playFrom = -1.0;
+  // The seconds of the level this play has run, and where the play of a cycle rebuilt for
+  // changed mod files starts (-1: none, the cycle opens on the menu as a restart does).
+  double playTime = 0.0;
+  double resumeAt = -1.0;
+  double playOpenTimer = 0.0;  // the director's attack timer when this play started
+  // The mods' fingerprint when the cycle was built, and the timer reading of the next look.
+  uint64_t modStamp = 0;
+  double modPollTime = 0.0;
 
   CGame();
   ~CGame();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/content_mods.h"
 #include "base/version.h"
 #include "game/command_line.h"
 #include "game/content_folder.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const CContentPlaces places = contentPlaces();
+  std::error_code error;
   if (request == kPrintHelp) {
     // The folders it falls back on, as the lookup itself would try them.
     CContentPlaces elsewhere = places;
@@ -50,9 +52,14 @@ int main(int argc, char** argv) {
   }
   // Before the platform starts: without content there is nothing to show.
   if (!enterContentFolder(places)) return 1;
+  const std::string partial =
+      partialFolderLine(places.working, std::filesystem::current_path(error).string(), line.mods);
+  if (!partial.empty()) std::fprintf(stderr, "%s\n", partial.c_str());
+  setContentMods(line.mods);
   if (!platInit(argc, argv)) return 1;
   game.startFullscreen = line.fullscreen;
   game.soundWanted = line.sound;
+  game.playFrom = game.resumeAt = line.at;
   const int32_t ran = runGame();
   platExit();
   return ran ? 0 : 1;

@@ -1,8 +1,12 @@
 #include "game/play.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
+#include "base/load_pulse.h"
 #include "base/scan_codes.h"
 #include "director/director.h"
 #include "game/game.h"
@@ -17,6 +21,7 @@
 #include "objects/option_formation.h"
 #include "runtime/cursor.h"
 #include "runtime/key_edges.h"
+#include "runtime/object_list.h"
 
 namespace {
 
@@ -30,15 +35,58 @@ void drawScoreLine(CGame& g) {
   drawText(g.screen, line, IntPair(0, 0));
 }
 
+// A step of the skip ahead: about a frame of the running game.
+constexpr double kSkipStep = 0.0125;
+
+// Plays the level's first seconds without a ship: the map scrolls, the director launches its
+// waves and they fly, in steps of a frame, silently. With no ship yet there is nothing to hit,
+// so the play can neither end nor score while it is skipped. The draw walk runs too, since the
+// objects take the positions they are drawn at then, but into a layer of one pixel: nothing of
+// it is shown, and it costs next to nothing.
+void skipAhead(CGame& g, double seconds) {
+  const int32_t demo = g.demoMode;
+  g.demoMode = -1;
+  PlatImage* nowhere = platCreateImage(1, 1, 0);
+  PlatImage* main = g.screen.mainLayer;
+  PlatImage* sprites = g.screen.spriteLayer;
+  PlatImage* shadows = g.screen.shadowLayer;
+  if (nowhere) g.screen.mainLayer = g.screen.spriteLayer = g.screen.shadowLayer = nowhere;
+  const auto steps = static_cast<int64_t>(std::ceil(seconds / kSkipStep));
+  for (int64_t i = 0; i < steps; ++i) {
+    g.frameDelta = std::min(kSkipStep, seconds - static_cast<double>(i) * kSkipStep);
+    scheduleAttacks(g, g.frameDelta);
+    advanceWorld(g);
+    if (nowhere) runDraw(g.drawList);
+    sweepWorld(g);
+    loadPulse();  // an hour of level takes seconds: a quit must still be heard
+  }
+  g.screen.mainLayer = main;
+  g.screen.spriteLayer = sprites;
+  g.screen.shadowLayer = shadows;
+  platDestroyImage(nowhere);
+  g.demoMode = demo;
+}
+
 }  // namespace
 
 void enterPlay(CGame& g) {
   resetPlayfield(g);
   g.paused = 0;  // a pause left behind by Esc must not freeze the new game
+  // A cycle rebuilt for changed mod files starts where the last one was, else --at; once. It is
+  // the same play again: its director starts from where that play's started.
+  const double from = g.resumeAt >= 0.0 ? g.resumeAt : g.playFrom;
+  if (g.resumeAt >= 0.0) g.director.attackTimer = g.playOpenTimer;
+  g.playOpenTimer = g.director.attackTimer;
+  g.resumeAt = -1.0;
+  g.playTime = from > 0.0 ? from : 0.0;
+  if (from > 0.0) {
+    loadLevel(g, g.level);
+    skipAhead(g, from);
+  }
   createShipAtStart(g);
   createController(g, "keyboard");
   addGameOverTrigger(g, g.player);
-  loadLevel(g, g.level);
+  if (from <= 0.0) loadLevel(g, g.level);
   hideMouse();
   g.demoMode = 0;
   if (g.levelMusic != -1) startMusic(g.sound, g.levelMusic);
@@ -65,6 +113,7 @@ void playFrame(CGame& g) {
   if (running) {
     scheduleAttacks(g, g.frameDelta);
     advanceWorld(g);
+    g.playTime += g.frameDelta;
   }
   drawWorld(g);
   drawScoreLine(g);

@@ -12,6 +12,7 @@
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "game/machines.h"
+#include "game/mod_reload.h"
 #include "gfx/platform.h"
 #include "runtime/key_edges.h"
 
@@ -62,6 +63,7 @@ int32_t runGame() {
 }
 
 int32_t beginCycle(CGame& g) {
+  noteModFiles(g);
   if (!buildGame(g)) return 0;
   g.menuSheet = loadSheet(g.screen, "menu_iter2", 7, 5);
   g.menuState = kMenuTitle;
@@ -70,6 +72,7 @@ int32_t beginCycle(CGame& g) {
   g.gameState = kGameDemo;
   g.gameEntered = 0;
   g.level = 1;
+  openCycle(g);
   return -1;
 }
 
@@ -79,6 +82,7 @@ void runFrame(CGame& g) {
   presentFrame(g.screen);
   if (held(kScanAlt) && held(kScanF4)) g.quitRequested = -1;
   if (held(kScanCtrl) && held(kScanF4)) g.restartRequested = -1;
+  watchModFiles(g);
   platSleep(12);
 }
 

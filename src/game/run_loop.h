@@ -3,8 +3,9 @@
 //
 // One frame (runFrame): the game machine (the demo or play frame: frame clock, update walks,
 // draw walk, release walk), then the menu machine (drawn over it), then presentFrame shows the
-// layers; only then are Alt+F4 and Ctrl+F4 read, so the frame that sets a request is always
-// finished and shown. Then a 12 ms sleep.
+// layers; only then are Alt+F4 and Ctrl+F4 read, and the mods' files looked at (a reload is a
+// restart, game/mod_reload.h), so the frame that sets a request is always finished and shown.
+// Then a 12 ms sleep.
 
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The command line of the real game: a refused option or argument (one line, the usage, status
-# 2, no window), --help listing every option, --fullscreen and --window (the last one counts),
-# and --nosound with no sound device (no message, no wait for a key) under the ship's icon.
+# The command line of the real game: a refused option, argument, mod folder or --at (one line, the
+# usage, status 2, no window), --help listing every option, --fullscreen and --window (the last
+# one counts), and --nosound with no sound device (no message, no wait for a key) under the
+# ship's icon.
 source "$(dirname "$0")/lib.sh"
 e2e_begin command_line
 GAME=$MARUK_BUILD/maruk
@@ -14,29 +15,39 @@ e2e_xvfb 1024x768x24
 USAGE=$("$GAME" --help | head -n1)
 
 # --- refused -------------------------------------------------------------------------------
-refused() {  # ARGUMENT LINE
-  timeout 10 "$GAME" "$1" >"$E2E_TMP/refused.out" 2>"$E2E_TMP/refused.err"
+refused() {  # LINE ARGUMENT...
+  local line=$1
+  shift
+  timeout 10 "$GAME" "$@" >"$E2E_TMP/refused.out" 2>"$E2E_TMP/refused.err"
   local status=$?
   [ "$status" = 2 ] && [ ! -s "$E2E_TMP/refused.out" ] &&
-    [ "$(sed -n 1p "$E2E_TMP/refused.err")" = "$2" ] &&
+    [ "$(sed -n 1p "$E2E_TMP/refused.err")" = "$line" ] &&
     [ "$(sed -n 2p "$E2E_TMP/refused.err")" = "$USAGE" ] &&
     [ "$(wc -l <"$E2E_TMP/refused.err")" = 2 ] ||
     { echo "  status $status, standard error:"; sed 's/^/    /' "$E2E_TMP/refused.err"; return 1; }
 }
 while IFS='|' read -r argument line; do
-  e2e_check "maruk $argument: \"$line\", the usage, status 2" refused "$argument" "$line"
+  # shellcheck disable=SC2086 # the words of a case are its arguments
+  e2e_check "maruk $argument: \"$line\", the usage, status 2" refused "$line" $argument
 done <<'CASES'
 --bogus|maruk: unknown option '--bogus'
 -x|maruk: unknown option '-x'
 --fullscreen=yes|maruk: unknown option '--fullscreen=yes'
 /some/folder|maruk: unexpected argument '/some/folder'
+--mod /no/such/mod|maruk: no mod folder '/no/such/mod'
+--mod|maruk: --mod needs a folder
+--mod /some/folder|maruk: no mod folder '/some/folder'
+--at|maruk: --at needs seconds
+--at soon|maruk: --at takes seconds from 0 to 3600, not 'soon'
+--at -5|maruk: --at takes seconds from 0 to 3600, not '-5'
+--at 3601|maruk: --at takes seconds from 0 to 3600, not '3601'
 CASES
 
 lists_every_option() {
   local help option missing=0
   help=$("$GAME" --help) || return 1
   [[ $USAGE == "Usage: maruk "* ]] || { echo "  usage: $USAGE"; return 1; }
-  for option in "-f, --fullscreen" "-w, --window" "--nosound" "-h, --help" "--version"; do
+  for option in "-f, --fullscreen" "-w, --window" "--nosound" "--mod DIR" "--at SECONDS" "-h, --help" "--version"; do
     grep -qF -- "$option" <<<"$help" || { echo "  no $option"; missing=1; }
   done
   [ "$("$GAME" -h)" = "$help" ] || { echo "  -h is not --help"; missing=1; }

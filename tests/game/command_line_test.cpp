@@ -1,11 +1,16 @@
-// The command line: the window and sound options, --help and --version, and a refusal for
-// anything else.
+// The command line: the window and sound options, mod folders, --help and --version, and a refusal
+// for anything else.
 #include "game/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -63,6 +68,73 @@ TEST(CommandLine, ReadsTheOptionsInOrderAndRefusesAnythingElse) {
   EXPECT_EQ(readCommandLine(0, nullptr).request, kRunTheGame);
 }
 
+TEST(CommandLine, ModsAreKeptInOrderAsAbsoluteFoldersAndAMissingOneIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkdir("first", 0700), 0);
+  ASSERT_EQ(mkdir("second", 0700), 0);
+  dir.write("plain", "x");
+  const std::string here = std::filesystem::current_path().string();
+
+  const CCommandLine two = read({"--mod", "first", "-f", "--mod", "second/"});
+  EXPECT_EQ(two.request, kRunTheGame);
+  EXPECT_EQ(two.fullscreen, -1);
+  EXPECT_EQ(two.mods, (std::vector<std::string>{here + "/first", here + "/second"}));
+  EXPECT_TRUE(read({"-f"}).mods.empty());
+
+  struct Bad {
+    std::vector<const char*> args;
+    const char* complaint;
+  };
+  const std::vector<Bad> bad = {
+      {{"--mod"}, "maruk: --mod needs a folder"},
+      {{"--mod", "nowhere"}, "maruk: no mod folder 'nowhere'"},
+      {{"--mod", "plain"}, "maruk: no mod folder 'plain'"},
+      {{"--mod", ""}, "maruk: no mod folder ''"},
+      {{"--mod", "first", "--mod", "gone\x1b"}, "maruk: no mod folder 'gone\\x1B'"},
+  };
+  for (const Bad& b : bad) {
+    const CCommandLine line = read(b.args);
+    EXPECT_EQ(line.request, kBadCommandLine) << b.complaint;
+    EXPECT_EQ(line.complaint, b.complaint);
+  }
+}
+
+TEST(CommandLine, AtTakesSecondsIntoTheLevelAndRefusesAnythingElse) {
+  struct At {
+    std::vector<const char*> args;
+    double at;  // -1: refused
+  };
+  const std::vector<At> cases = {
+      {{}, -1.0},
+      {{"--at", "90"}, 90.0},
+      {{"--at", "12.5"}, 12.5},
+      {{"--at", "0"}, 0.0},
+      {{"--at", "3600"}, 3600.0},
+      {{"--at", "5", "--at", "7"}, 7.0},
+      {{"--at", "3600.5"}, -1.0},
+      {{"--at", "-1"}, -1.0},
+      {{"--at", "1e2"}, -1.0},
+      {{"--at", "nan"}, -1.0},
+      {{"--at", "inf"}, -1.0},
+      {{"--at", "+3"}, -1.0},
+      {{"--at", "3s"}, -1.0},
+      {{"--at", ""}, -1.0},
+      {{"--at", " 3"}, -1.0},
+  };
+  for (const At& c : cases) {
+    const CCommandLine line = read(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args.back();
+    const bool refused = c.at < 0.0 && !c.args.empty();
+    EXPECT_EQ(line.request, refused ? kBadCommandLine : kRunTheGame) << what;
+    EXPECT_DOUBLE_EQ(line.at, refused ? -1.0 : c.at) << what;
+    if (refused) {
+      EXPECT_EQ(line.complaint, "maruk: --at takes seconds from 0 to 3600, not '" + what + "'");
+    }
+  }
+  EXPECT_EQ(read({"--at"}).complaint, "maruk: --at needs seconds");
+  EXPECT_EQ(read({"--at"}).request, kBadCommandLine);
+}
+
 TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
   const std::string help = helpText({"/opt/game/share/maruk", "/src/assets"});
   EXPECT_EQ(help.rfind(usageText(), 0), 0u);
@@ -78,10 +150,16 @@ TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
   size_t options = 0;
   for (size_t at = usage.find(" -"); at != std::string::npos; at = usage.find(" -", at + 1)) {
     const std::string word = usage.substr(at + 1, usage.find(' ', at + 1) - at - 1);
-    EXPECT_NE(read({word.c_str()}).request, kBadCommandLine) << word;
+    // An option with a value is given one that it takes: a folder that is there.
+    const std::vector<const char*> args = word == "--mod"  ? std::vector<const char*>{"--mod", "/"}
+                                          : word == "--at" ? std::vector<const char*>{"--at", "1"}
+                                                           : std::vector<const char*>{word.c_str()};
+    EXPECT_NE(read(args).request, kBadCommandLine) << word;
     ++options;
   }
-  EXPECT_EQ(options, 6u);  // -f -w --nosound -h --help --version
+  EXPECT_EQ(options, 8u);  // -f -w --nosound --mod --at -h --help --version
+  EXPECT_NE(help.find("--mod DIR"), std::string::npos);
+  EXPECT_NE(help.find("--at SECONDS"), std::string::npos);
   EXPECT_NE(help.find("/opt/game/share/maruk"), std::string::npos);
   EXPECT_NE(help.find("/src/assets"), std::string::npos);
   EXPECT_EQ(help.back(), '\n');

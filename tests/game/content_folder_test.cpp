@@ -132,6 +132,39 @@ TEST_F(FindContent, NoContentIsOneLineNamingEveryFolderTried) {
   }
 }
 
+TEST(PartialFolder, APartOfAGameIsNamedWithTheContentUsedAndTheModCommand) {
+  TempDir dir;
+  writeContent(dir, "whole");
+  dir.write("half/Data/prototypes_weapon.txt", "x");
+  dir.write("half/Path/a.path", "x");
+  dir.write("map/test_map_save_iter3_1.txt", "x");
+  dir.write("none/notes.txt", "x");
+  const std::string root = dir.path().string();
+  struct Case {
+    std::string working;
+    std::vector<std::string> mods;
+    std::string line;
+  };
+  const std::string used = "/usr/share/games/maruk";
+  const std::vector<Case> cases = {
+      {root + "/half",
+       {},
+       "maruk: this folder holds only part of a game (Data/, Path/): playing the game in "
+       "/usr/share/games/maruk; to play this folder over it as a mod: maruk --mod ."},
+      {root + "/map",
+       {root + "/half"},
+       "maruk: this folder holds only part of a game (test_map_save_iter3_1.txt): playing the "
+       "game in /usr/share/games/maruk; to play this folder over it as a mod: maruk --mod ."},
+      {root + "/half", {root + "/map", root + "/half/"}, ""},  // already a mod
+      {root + "/whole", {}, ""},
+      {root + "/none", {}, ""},
+      {root + "/absent", {}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(partialFolderLine(c.working, used, c.mods), c.line) << c.working;
+  }
+}
+
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
   const std::string folder = programFolder();
   ASSERT_FALSE(folder.empty());

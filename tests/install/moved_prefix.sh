@@ -155,6 +155,35 @@ no_display() {
 }
 e2e_check "no display: one line and a failed status" no_display
 
+# A folder with part of a game (a mod before it is named one): the installed game is played, and
+# one line says so and how to play the folder as a mod.
+mkdir -p "$E2E_TMP/partial/Data"
+cp "$P/share/games/maruk/Data/prototypes_weapon.txt" "$E2E_TMP/partial/Data/"
+partial_folder_named() {
+  (cd "$E2E_TMP/partial" && run_briefly env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    XDG_RUNTIME_DIR="$E2E_TMP/runtime" SDL_AUDIODRIVER=dummy "$P/games/maruk"
+  local want="maruk: this folder holds only part of a game (Data/): playing the game in"
+  want+=" $P/share/games/maruk; to play this folder over it as a mod: maruk --mod ."
+  echo "  status $RAN_STATUS: $RAN_ERR"
+  [ "$(sed -n 1p "$E2E_TMP/brief.err")" = "$want" ] && grep -q '^maruk: no display' "$E2E_TMP/brief.err")
+}
+e2e_check "a folder with part of a game: one line naming the content played and --mod ." \
+  partial_folder_named
+
+# maruk-check outside any game folder names the installed one; with --mod it checks over it.
+check_outside_a_game() {
+  run_briefly "$P/games/maruk-check"
+  local want="maruk-check: the working folder is no game folder: none of Data/, Graphics/, Path/,"
+  want+=" Sound/ and test_map_save_iter3_1.txt; the installed game is in $P/share/games/maruk"
+  echo "  status $RAN_STATUS: $RAN_ERR"
+  [ "$RAN_STATUS" = 2 ] && [ "$RAN_ERR" = "$want" ] && [ -z "$RAN_OUT" ] || return 1
+  run_briefly "$P/games/maruk-check" --strict --mod "$E2E_TMP/partial"
+  echo "  with --mod: status $RAN_STATUS: $RAN_OUT $RAN_ERR"
+  [ "$RAN_STATUS" = 0 ] && [ -z "$RAN_ERR" ]
+}
+e2e_check "maruk-check outside a game folder names the installed game; --mod checks over it" \
+  check_outside_a_game
+
 headless_when_asked() {
   env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$P/games/maruk" \
     >"$E2E_TMP/asked.out" 2>"$E2E_TMP/asked.err" &

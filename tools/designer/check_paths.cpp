@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "base/content_mods.h"
 #include "base/lower_case.h"
 #include "base/playfield_size.h"
 #include "base/text_file.h"
@@ -297,9 +298,11 @@ void checkPathFiles(CCheck& check) {
   namespace fs = std::filesystem;
   std::error_code error;
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator("Path", error)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(error) && name.size() > 5 &&
+  // The game's own folder must be there; the mods' add to it.
+  const fs::directory_iterator game("Path", error);
+  for (const std::string& name : contentFolderNames("Path")) {
+    std::error_code kind;
+    if (fs::is_regular_file(contentPath("Path/" + name), kind) && name.size() > 5 &&
         name.compare(name.size() - 5, 5, ".path") == 0) {
       names.push_back(name);
     }

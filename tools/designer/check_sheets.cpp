@@ -1,9 +1,12 @@
 #include "check_sheets.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
 
+#include "base/regular_file.h"
 #include "game/game.h"
 #include "gfx/sprite_sheet.h"
 #include "objects/bullet.h"
@@ -46,9 +49,9 @@ void checkSheetKeys(CCheck& check) {
   }
   for (const NamedSprite& named : kNamedSprites) {
     // A sheet that is missing is the trial run's to report.
-    if (std::FILE* file =
-            std::fopen(("Graphics/" + std::string(named.name) + ".bmp").c_str(), "rb")) {
-      std::fclose(file);
+    const int fd = openRegularFile(("Graphics/" + std::string(named.name) + ".bmp").c_str());
+    if (fd >= 0) {
+      ::close(fd);
       sprites.insert(loadSheet(game.screen, named.name, named.widthShift, named.heightShift));
     }
   }

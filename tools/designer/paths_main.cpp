@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/content_mods.h"
 #include "base/lower_case.h"
+#include "base/plain_name.h"
 #include "data/attack_words.h"
 #include "data/enemy_prototypes.h"
 #include "data/weapon_prototypes.h"
@@ -33,6 +35,7 @@ constexpr double kDefaultLimit = 60.0;
 
 struct Options {
   std::string folder;
+  std::vector<std::string> mods;
   std::string path;
   std::string enemy;
   std::string out;
@@ -45,13 +48,16 @@ struct Options {
 void usage(std::FILE* to) {
   std::fputs(
       "usage: maruk-paths [--path NAME] [--enemy NAME] [--scale N] [--columns N]\n"
-      "                   [--frame SECONDS] [--time SECONDS] [--out FILE] [FOLDER]\n"
+      "                   [--frame SECONDS] [--time SECONDS] [--out FILE] [--mod DIR]...\n"
+      "                   [FOLDER]\n"
       "Draws every path of FOLDER/Path (or the one named) over the playfield: nodes numbered,\n"
       "nodes that fire ringed in red, branches dashed in orange with their gate (<3 +1: while\n"
       "the branch variable is below 3, add 1 and branch), and in green the flight of an enemy\n"
       "steered by the game's own code, a dot each second and a red cross at each shot. The enemy\n"
       "is --enemy, else the one the first attack word on the path sends, else the demo's,\n"
       "else a stand-in of 16 x 16 pixels, 100 px/s and 250 px/s^2.\n"
+      "With --mod, the files of each DIR lie over the folder's, a later one over an earlier one,\n"
+      "as the game lays them.\n"
       "The picture is PNG when FILE ends in .png (the default, paths.png), else BMP.\n",
       to);
 }
@@ -65,7 +71,15 @@ bool parse(int argc, char** argv, Options& options) {
       return true;
     };
     std::string text;
-    if (arg == "--path") {
+    if (arg == "--mod") {
+      if (!value(text)) return false;
+      const std::string mod = modFolder(text);
+      if (mod.empty()) {
+        std::fprintf(stderr, "maruk-paths: no mod folder '%s'\n", escapedText(text).c_str());
+        return false;
+      }
+      options.mods.push_back(mod);
+    } else if (arg == "--path") {
       if (!value(options.path)) return false;
     } else if (arg == "--enemy") {
       if (!value(options.enemy)) return false;
@@ -94,11 +108,8 @@ bool parse(int argc, char** argv, Options& options) {
 
 // The names of the folder's path files, as getPath asks for them.
 std::vector<std::string> pathNames() {
-  namespace fs = std::filesystem;
   std::vector<std::string> names;
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator("Path", error)) {
-    const std::string file = entry.path().filename().string();
+  for (const std::string& file : contentFolderNames("Path")) {
     if (file.size() <= 5 || file.compare(file.size() - 5, 5, ".path") != 0) continue;
     const std::string name = file.substr(0, file.size() - 5);
     if (lowerCase(name) == name) names.push_back(name);
@@ -158,6 +169,7 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     return 2;
   }
+  setContentMods(options.mods);
 
   openSession(0);
   loadWeaponPrototypes(game, game.weaponPrototypes, "prototypes_weapon");
