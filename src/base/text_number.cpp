@@ -1,8 +1,10 @@
 #include "base/text_number.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -80,8 +82,19 @@ size_t scanNumber(const std::string& text, double& value) {
   }
 
   const char* first = text.data() + mantissaStart;
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no from_chars for doubles; its strtod reads the same digits in
+  // the "C" locale a page always has.
+  const std::string piece(first, text.data() + end);
+  errno = 0;
+  const double read = std::strtod(piece.c_str(), nullptr);
+  const bool outOfRange = errno == ERANGE && (read == 0.0 || std::isinf(read));
+  if (!outOfRange) value = read;
+  if (outOfRange) {
+#else
   const auto result = std::from_chars(first, text.data() + end, value);
   if (result.ec == std::errc::result_out_of_range) {
+#endif
     value = leadingPower + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   if (negative) value = -value;
