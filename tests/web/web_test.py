@@ -82,12 +82,12 @@ def read_bmp(path):
     return rows
 
 
-def cell(sheet, width, height, column, row):
-    """One frame of a sheet, doubled as the window shows it."""
+def cell(sheet, width, height, column, row, scale=2):
+    """One frame of a sheet, enlarged as the window shows it (doubled, unless told)."""
     out = []
-    for y in range(height * 2):
-        source = sheet[row * height + y // 2]
-        out.append([source[column * width + x // 2] for x in range(width * 2)])
+    for y in range(height * scale):
+        source = sheet[row * height + y // scale]
+        out.append([source[column * width + x // scale] for x in range(width * scale)])
     return out
 
 
@@ -157,6 +157,16 @@ def until(what, check, patience=PATIENCE):
         time.sleep(0.05)
 
 
+def until_or_none(check, patience=PATIENCE):
+    try:
+        return until("", check, patience)
+    except SystemExit:
+        return None
+
+
+menu_sheet = None
+
+
 def main():
     if len(sys.argv) < 3:
         raise SystemExit("usage: web_test.py SITE ASSETS [SHOTS]")
@@ -173,6 +183,8 @@ def main():
 
     menu = read_bmp(os.path.join(assets, "Graphics", "menu_iter2.bmp"))
     entries = [cell(menu, 128, 32, 0, row) for row in range(5)]
+    global menu_sheet
+    menu_sheet = menu
     ENTRY_Y = [16, 128, 192, 256, 320]
     ships = [cell(read_bmp(os.path.join(assets, "Graphics", "player_iter0.bmp")), 32, 32, c, 0)
              for c in range(3)]
@@ -281,7 +293,7 @@ def run(page, port, entries, entry_y, ships, bullets, shots):
     failures = []
 
     def check(what, ok, detail=""):
-        print(f"web test: {'ok' if ok else 'FAILED'}: {what}{' (' + detail + ')' if detail else ''}")
+        print(f"web test: {'ok' if ok else 'FAILED'}: {what}{' (' + str(detail) + ')' if detail else ''}")
         if not ok:
             failures.append(what)
 
@@ -314,13 +326,30 @@ def run(page, port, entries, entry_y, ships, bullets, shots):
 
     menu_rate = quiet_rate(page, "in the menu")
 
+    # A larger view: the picture at the next whole factor, three playfield pixels to one.
+    page.call("Emulation.setDeviceMetricsOverride", width=1000, height=900, deviceScaleFactor=1,
+              mobile=False)
+    title3 = cell(menu_sheet, 128, 32, 0, 0, 3)
+
+    def tripled():
+        p = canvas(page)
+        return p and (p.width, p.height) == (528, 720) and p.differing(title3, 72, 24) == 0
+
+    check("in a larger view the canvas and the picture at three times the playfield",
+          until_or_none(tripled), page.evaluate(
+              "(c => [c.width, c.height, c.style.width, c.style.height])"
+              "(document.getElementById('canvas'))"))
+    page.call("Emulation.clearDeviceMetricsOverride")
+    until("the canvas back at twice the playfield", menu_shown)
+
     context_before = page.evaluate("window.__contexts.map(c => c.state)")
     enter_at = page.evaluate("performance.now()")
     hold(page, "Enter", 0.15)
 
     def playing():
         p = canvas(page)
-        if p and p.differing(entries[0], 48, entry_y[0]) > 1000:
+        # Neither the menu nor the loading lines over it: play's own picture.
+        if p and all(p.differing(entries[i], 48, entry_y[i]) > 1000 for i in range(5)):
             where = p.find(ships, top=HEIGHT // 2)
             if where:
                 return (p, where)
