@@ -83,14 +83,7 @@ size_t scanNumber(const std::string& text, double& value) {
 
   const char* first = text.data() + mantissaStart;
 #ifdef __EMSCRIPTEN__
-  // The web's C++ library has no from_chars for doubles; its strtod reads the same digits in
-  // the "C" locale a page always has.
-  const std::string piece(first, text.data() + end);
-  errno = 0;
-  const double read = std::strtod(piece.c_str(), nullptr);
-  const bool outOfRange = errno == ERANGE && (read == 0.0 || std::isinf(read));
-  if (!outOfRange) value = read;
-  if (outOfRange) {
+  if (!decimalByStrtod(first, text.data() + end, value)) {
 #else
   const auto result = std::from_chars(first, text.data() + end, value);
   if (result.ec == std::errc::result_out_of_range) {
@@ -102,6 +95,16 @@ size_t scanNumber(const std::string& text, double& value) {
 }
 
 }  // namespace
+
+bool decimalByStrtod(const char* first, const char* last, double& value) {
+  // strtod reads the "C" locale's decimal point, which a web page always has.
+  const std::string piece(first, last);
+  errno = 0;
+  const double read = std::strtod(piece.c_str(), nullptr);
+  if (errno == ERANGE && (read == 0.0 || std::isinf(read))) return false;
+  value = read;
+  return true;
+}
 
 double textToNumber(const std::string& text) {
   double value = 0.0;
