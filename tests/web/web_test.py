@@ -247,7 +247,7 @@ def key(page, name, code, vk, down):
               windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk)
 
 
-KEYS = {"Enter": ("Enter", 13), "Escape": ("Escape", 27), "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39),
+KEYS = {"Enter": ("Enter", 13), "Escape": ("Escape", 27), "F11": ("F11", 122), "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39),
         "ArrowUp": ("ArrowUp", 38), "z": ("KeyZ", 90)}
 
 
@@ -405,6 +405,18 @@ def run(page, port, entries, entry_y, ships, bullets, shots):
           f"peak level {peak:.3f}")
     check("the audio context runs after the first key", states == ["running"], str(states))
     check("the sound is not silent", peak > 0.01, f"peak {peak:.3f}")
+
+    # F11 in the game: the page's view over the whole screen, the picture at a whole factor.
+    hold(page, "F11", 0.1)
+    full = until_or_none(lambda: page.evaluate(
+        "document.fullscreenElement && (c => [c.width, c.height, c.style.width, c.style.height])"
+        "(document.getElementById('canvas'))"), 20)
+    whole = bool(full) and full[2] == f"{full[0]}px" and full[0] % 176 == 0 and \
+        full[0] * 240 == full[1] * 176
+    check("F11 makes the view fullscreen, the canvas at a whole factor of the playfield", whole,
+          str(full))
+    hold(page, "F11", 0.1)
+    until("F11 again leaves fullscreen", lambda: page.evaluate("!document.fullscreenElement"), 20)
 
     # Esc leaves play for the menu, and quits from there: the page then offers a new game.
     hold(page, "Escape", 0.15)
