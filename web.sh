@@ -69,10 +69,18 @@ unpack_source() {
 }
 
 # --- the four libraries, each once, side by side ---------------------------------------------
+# The answers of a library's configure checks under Debian 12's Emscripten, where there are some:
+# the checks, a compile and link each, take minutes.
+seed_for() {
+  if [ -f "$root/web/seeds/$1.cmake" ] && emcc --version | head -n1 | grep -q ' 3\.1\.6 '; then
+    echo "-C$root/web/seeds/$1.cmake"
+  fi
+}
 cmake_web() {  # cmake_web NAME SOURCE [cmake options...]: configure, build, install into prefix
-  local name=$1 source=$2
+  local name=$1 source=$2 seed
   shift 2
-  emcmake cmake -S "$source" -B "$out/lib-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release "$emulator" \
+  seed=$(seed_for "$name")
+  emcmake cmake ${seed:+"$seed"} -S "$source" -B "$out/lib-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release "$emulator" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" &&
     cmake --build "$out/lib-$name" -j "$(nproc)" &&
     cmake --install "$out/lib-$name"
