@@ -2,12 +2,13 @@
 # Installs what is missing, builds everything and runs every test: the suite, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the sound tests under ThreadSanitizer
 # (music decodes on threads of its own), the end-to-end runs, the installed tree and the Debian
-# package, fuzz smoke runs and a short benchmark run. The main build is Release, as users and
-# packagers build it; warnings are errors in every build here.
+# package, fuzz smoke runs, a short benchmark run, and the web build played in headless
+# Chromium. The main build is Release, as users and packagers build it; warnings are errors in
+# every build here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
-bash scripts/setup.sh packages.txt packages-tests.txt
+bash scripts/setup.sh packages.txt packages-tests.txt packages-web.txt
 jobs=$(nproc)
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DMARUK_WERROR=ON
@@ -30,3 +31,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 if [ -f fuzz/CMakeLists.txt ]; then
   ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 fi
+
+# The web build (web.sh), served and played in headless Chromium through its DevTools protocol:
+# the menu as the desktop draws it, play, the keys, the sound and the console.
+bash ./web.sh
+python3 tests/web/web_test.py build-web/site assets build-web/shots

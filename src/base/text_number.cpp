@@ -1,8 +1,10 @@
 #include "base/text_number.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -80,8 +82,12 @@ size_t scanNumber(const std::string& text, double& value) {
   }
 
   const char* first = text.data() + mantissaStart;
+#ifdef __EMSCRIPTEN__
+  if (!decimalByStrtod(first, text.data() + end, value)) {
+#else
   const auto result = std::from_chars(first, text.data() + end, value);
   if (result.ec == std::errc::result_out_of_range) {
+#endif
     value = leadingPower + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
   if (negative) value = -value;
@@ -89,6 +95,16 @@ size_t scanNumber(const std::string& text, double& value) {
 }
 
 }  // namespace
+
+bool decimalByStrtod(const char* first, const char* last, double& value) {
+  // strtod reads the "C" locale's decimal point, which a web page always has.
+  const std::string piece(first, last);
+  errno = 0;
+  const double read = std::strtod(piece.c_str(), nullptr);
+  if (errno == ERANGE && (read == 0.0 || std::isinf(read))) return false;
+  value = read;
+  return true;
+}
 
 double textToNumber(const std::string& text) {
   double value = 0.0;

@@ -15,3 +15,7 @@ size_t numberLength(const std::string& text);
 int32_t floorToInt(double value);
 // Rounded to nearest, halves to even, clamped to the int32 range (NaN gives 0).
 int32_t roundToInt(double value);
+// The unsigned decimal [first, last) (digits, a point, an exponent) as std::from_chars reads it,
+// through strtod, for a C++ library that lacks from_chars for doubles (the web build's): false,
+// and value untouched, when it overflows or underflows to zero.
+bool decimalByStrtod(const char* first, const char* last, double& value);

@@ -57,7 +57,8 @@ int32_t waveDecoderStart(KitWaveDecoder& d, Mp3Stream& stream, KitWave& wave, in
   d.stream = std::move(stream);
   // Never touched beyond what is decoded: the margin costs address space, not memory.
   d.roomFrames = d.stream.room;
-  d.room = std::make_unique_for_overwrite<int16_t[]>(static_cast<size_t>(d.roomFrames) * 2);
+  // Left unset, as make_unique_for_overwrite would (which the web's C++ library lacks).
+  d.room.reset(new int16_t[static_cast<size_t>(d.roomFrames) * 2]);
   d.written = 0;
   d.atEnd = false;
   d.wave = &wave;
@@ -80,6 +81,11 @@ int32_t waveDecoderStart(KitWaveDecoder& d, Mp3Stream& stream, KitWave& wave, in
   }
   wave.frames.store(playable(d), std::memory_order_release);
   wave.growing.store(-1, std::memory_order_release);
+#ifdef __EMSCRIPTEN__
+  // A web page's one thread: the whole track now.
+  decodeRest(&d);
+  return -1;
+#endif
   try {
     d.thread = std::thread(decodeRest, &d);
   } catch (const std::system_error&) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -90,3 +94,37 @@ TEST(RoundToInt, RoundsHalvesToEvenAndClamps) {
 }
 
 }  // namespace
+
+// The web build reads decimals this way: the same doubles, to the bit, as from_chars.
+TEST(DecimalByStrtod, ReadsWhatFromCharsReads) {
+  const char* cases[] = {"0",
+                         "1",
+                         "12.5",
+                         "0.1",
+                         "3.14159265358979",
+                         "1e5",
+                         "2.5E-3",
+                         "123456789012345678901234567890",
+                         ".5",
+                         "5.",
+                         "1e308",
+                         "2.2250738585072014e-308",
+                         "4e-320",
+                         "1e-400",
+                         "1e400",
+                         "0.30000000000000004",
+                         "9007199254740993"};
+  for (const char* text : cases) {
+    const char* last = text + std::strlen(text);
+    double expected = -1.0;
+    const auto result = std::from_chars(text, last, expected);
+    double read = -1.0;
+    const bool inRange = decimalByStrtod(text, last, read);
+    EXPECT_EQ(inRange, result.ec != std::errc::result_out_of_range) << text;
+    if (inRange) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(read), std::bit_cast<uint64_t>(expected)) << text;
+    } else {
+      EXPECT_EQ(read, -1.0) << text;
+    }
+  }
+}

@@ -64,6 +64,9 @@ void platExit() {
   closeBeep();
   if (v.on) SDL_Quit();
   v.on = false;
+#ifdef __EMSCRIPTEN__
+  webGameEnded();
+#endif
 }
 
 double platTimer() {
@@ -79,6 +82,11 @@ constexpr int32_t kPlainSleepMs = 20;
 }  // namespace
 
 void platSleep(int32_t milliseconds) {
+#ifdef __EMSCRIPTEN__
+  webSleep(milliseconds);
+  pumpEvents();
+  return;
+#endif
   const double deadline = platTimer() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
   // A frame's pause is slept in one piece: the events that come meanwhile wait for the next
   // frame's first read (pumpIfStale), as they would wait for its key polls anyway, and the

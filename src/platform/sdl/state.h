@@ -66,4 +66,14 @@ bool x11WindowManagerRuns(SDL_Window* window);
 // a window of another driver.
 int32_t x11Depth(SDL_Window* window);
 
+#ifdef __EMSCRIPTEN__
+// web.cpp. The sleep of a web page: the page runs meanwhile, and the game resumes at one of its
+// animation frames.
+void webSleep(int32_t milliseconds);
+// F11 as the page does it; false where the page offers none.
+bool webToggleFullscreen();
+// platExit: the page takes over once the game is gone.
+void webGameEnded();
+#endif
+
 }  // namespace sdlplat

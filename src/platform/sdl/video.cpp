@@ -203,8 +203,14 @@ bool openPresentation(SDL_Window* window) {
   int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
   SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
   SDL_GetWindowSizeInPixels(window, &pixelsWide, &pixelsHigh);
-  if (onX11() && SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_UNKNOWN &&
-      pointsWide == pixelsWide && pointsHigh == pixelsHigh) {
+#ifdef __EMSCRIPTEN__
+  // A page's 2D canvas: WebGL would need a GPU, or its slow software stand-in.
+  const bool framebuffer = true;
+#else
+  const bool framebuffer = onX11() && SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_UNKNOWN &&
+                           pointsWide == pixelsWide && pointsHigh == pixelsHigh;
+#endif
+  if (framebuffer) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_GetWindowSurface(window) != nullptr;
   }
@@ -351,6 +357,9 @@ void present(bool whole) {
 }
 
 void toggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+  if (webToggleFullscreen()) return;
+#endif
   setDesktopFullscreen(!win().desktopFullscreen);
 }
 
