@@ -10,6 +10,11 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 bash scripts/setup.sh packages.txt packages-tests.txt packages-web.txt
 jobs=$(nproc)
+# The web build (web.sh) goes on beside the others: most of its time is its libraries' configure
+# checks, which run one at a time. Its output is in build-web.configure.log.
+bash ./web.sh >build-web.configure.log 2>&1 &
+web_build=$!
+trap 'kill "$web_build" 2>/dev/null || true' EXIT
 
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DMARUK_WERROR=ON
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMARUK_SANITIZE=ON -DMARUK_WERROR=ON
@@ -32,7 +37,7 @@ if [ -f fuzz/CMakeLists.txt ]; then
   ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 fi
 
-# The web build (web.sh), served and played in headless Chromium through its DevTools protocol:
-# the menu as the desktop draws it, play, the keys, the sound and the console.
-bash ./web.sh
+# The web build, served and played in headless Chromium through its DevTools protocol: the menu
+# as the desktop draws it, play, the keys, the sound and the console.
+wait "$web_build" || { cat build-web.configure.log; echo "test.sh: ./web.sh failed" >&2; exit 1; }
 python3 tests/web/web_test.py build-web/site assets build-web/shots
