@@ -1,11 +1,10 @@
 #include "game/command_line.h"
 
-#include <charconv>
 #include <cstring>
-#include <system_error>
 
 #include "base/content_mods.h"
 #include "base/plain_name.h"
+#include "base/text_number.h"
 
 namespace {
 
@@ -43,14 +42,16 @@ const Option* optionNamed(const char* argument) {
   return nullptr;
 }
 
-// A plain decimal number of seconds within the cap ("90", "12.5"), else -1.
+// A plain decimal number of seconds within the cap ("90", "12.5"), else -1: digits and a point
+// only, so no sign, space, exponent or word that the data files' reader would take.
 double secondsIn(const char* text) {
-  double seconds = -1.0;
-  const char* end = text + std::strlen(text);
-  const auto [at, error] = std::from_chars(text, end, seconds, std::chars_format::fixed);
-  if (error != std::errc() || at != end || !(seconds >= 0.0 && seconds <= kMaxAtSeconds))
+  const std::string digits(text);
+  if (digits.empty() || digits.find_first_not_of("0123456789.") != std::string::npos ||
+      numberLength(digits) != digits.size()) {
     return -1.0;
-  return seconds;
+  }
+  const double seconds = textToNumber(digits);
+  return seconds <= kMaxAtSeconds ? seconds : -1.0;
 }
 
 }  // namespace

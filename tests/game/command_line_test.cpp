@@ -120,6 +120,8 @@ TEST(CommandLine, AtTakesSecondsIntoTheLevelAndRefusesAnythingElse) {
       {{"--at", "3s"}, -1.0},
       {{"--at", ""}, -1.0},
       {{"--at", " 3"}, -1.0},
+      {{"--at", "."}, -1.0},
+      {{"--at", "1.2.3"}, -1.0},
   };
   for (const At& c : cases) {
     const CCommandLine line = read(c.args);
