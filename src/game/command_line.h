@@ -15,11 +15,22 @@ enum CommandLineRequest : int32_t {
   kBadCommandLine = 3,  // `complaint` says why; the usage follows it on standard error
 };
 
+enum ReplayRequest : int32_t {
+  kNoReplay = 0,
+  kRecordReplay = 1,
+  kShowReplay = 2,
+  kVerifyReplay = 3,
+  kTimeReplay = 4,
+};
+
 struct CCommandLine {
   CommandLineRequest request = kRunTheGame;
   int32_t fullscreen = 0;  // -1: --fullscreen; the last of -f and -w decides
   int32_t sound = -1;      // 0: --nosound, the sound kit is never started
   std::string complaint;   // one line without its newline
+  // Replays: --record, --replay, --verify or --timedemo and its file; the last one decides.
+  ReplayRequest replay = kNoReplay;
+  std::string replayFile;
 };
 
 // Read in order: --help and --version answer at once, the first unknown option or argument

@@ -12,6 +12,7 @@
 #include "data/weapon_prototypes.h"
 #include "game/game.h"
 #include "game/machines.h"
+#include "game/replay.h"
 #include "gfx/platform.h"
 #include "runtime/key_edges.h"
 
@@ -74,12 +75,14 @@ int32_t beginCycle(CGame& g) {
 }
 
 void runFrame(CGame& g) {
+  replayFrameStart(g);
   runGameMachine(g);
   runMenuMachine(g);
   presentFrame(g.screen);
   if (held(kScanAlt) && held(kScanF4)) g.quitRequested = -1;
   if (held(kScanCtrl) && held(kScanF4)) g.restartRequested = -1;
-  platSleep(12);
+  replayFrameEnd(g);
+  if (replayFlatOut() == 0) platSleep(12);
 }
 
 int32_t buildGame(CGame& g) {

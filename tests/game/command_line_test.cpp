@@ -70,6 +70,10 @@ TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
        {"-f, --fullscreen", "-w, --window", "--nosound", "-h, --help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  for (const char* option :
+       {"--record FILE", "--replay FILE", "--verify FILE", "--timedemo FILE"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
   // Every word of the usage line is an option the reader takes.
   std::string usage = usageText();
   for (char& c : usage) {
@@ -77,11 +81,22 @@ TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
   }
   size_t options = 0;
   for (size_t at = usage.find(" -"); at != std::string::npos; at = usage.find(" -", at + 1)) {
-    const std::string word = usage.substr(at + 1, usage.find(' ', at + 1) - at - 1);
-    EXPECT_NE(read({word.c_str()}).request, kBadCommandLine) << word;
+    const size_t end = usage.find(' ', at + 1);
+    const std::string word = usage.substr(at + 1, end - at - 1);
+    // An option shown with FILE takes the next argument.
+    if (usage.compare(end, 6, " FILE ") == 0) {
+      const CCommandLine line = read({word.c_str(), "some.mrp"});
+      EXPECT_NE(line.request, kBadCommandLine) << word;
+      EXPECT_NE(line.replay, kNoReplay) << word;
+      EXPECT_EQ(line.replayFile, "some.mrp") << word;
+      EXPECT_EQ(read({word.c_str()}).request, kBadCommandLine) << word;
+    } else {
+      EXPECT_NE(read({word.c_str()}).request, kBadCommandLine) << word;
+    }
     ++options;
   }
-  EXPECT_EQ(options, 6u);  // -f -w --nosound -h --help --version
+  // -f -w --nosound -h --help --version, --record --replay --verify --timedemo
+  EXPECT_EQ(options, 10u);
   EXPECT_NE(help.find("/opt/game/share/maruk"), std::string::npos);
   EXPECT_NE(help.find("/src/assets"), std::string::npos);
   EXPECT_EQ(help.back(), '\n');
