@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/bmp_writer.h"
 #include "base/content_budget.h"
 #include "base/regular_file.h"
 #include "base/scan_codes.h"
@@ -228,6 +229,30 @@ void stopPlayback(CGame& g) {
   if (s.showing != kReplayInWindow) g.quitRequested = -1;
 }
 
+// For the tests that compare a play with its playback: with MARUK_REPLAY_PICTURES naming a
+// folder, the window's picture after every kPictureEvery-th frame of a play, taken down or played
+// back alike, as play<N>_frame<F>.bmp.
+constexpr int64_t kPictureEvery = 250;
+
+void keepPicture(int32_t play, int64_t frame) {
+  if ((frame + 1) % kPictureEvery != 0) return;
+  const char* folder = std::getenv("MARUK_REPLAY_PICTURES");
+  if (!folder || !*folder) return;
+  PlatImage* window = platLockWindow();
+  if (!window) return;
+  const std::vector<unsigned char> bmp =
+      makeBmp(window->width, window->height, 24, [window](int32_t x, int32_t y) {
+        return window->pixels[static_cast<size_t>(y) * window->width + x] & 0xFFFFFFu;
+      });
+  platUnlockWindow();
+  char name[64];
+  std::snprintf(name, sizeof name, "/play%d_frame%06lld.bmp", play, static_cast<long long>(frame));
+  if (std::FILE* file = std::fopen((std::string(folder) + name).c_str(), "wb")) {
+    std::fwrite(bmp.data(), 1, bmp.size(), file);
+    std::fclose(file);
+  }
+}
+
 std::string checkValue(int32_t index, uint32_t v) {
   if (index <= 2 || index == 4) return std::to_string(static_cast<int32_t>(v));
   char text[16];
@@ -333,6 +358,7 @@ void replayFrameEnd(CGame& g) {
       stopPlayback(g);
       return;
     }
+    keepPicture(static_cast<int32_t>(s.playIndex) + 1, static_cast<int64_t>(s.frame));
     const bool leave = s.showing == kReplayInWindow && held(kScanEsc);
     if (++s.frame == s.replay.plays[s.playIndex].keys.size()) {
       if (++s.playIndex == s.replay.plays.size()) {
@@ -360,6 +386,7 @@ void replayFrameEnd(CGame& g) {
     s.play.checks.push_back(check);
     s.lastCheckTicks = tap.ticks;
   }
+  keepPicture(static_cast<int32_t>(s.kept.plays.size()) + 1, frame);
   if (g.gameState != kGamePlay || g.quitRequested != 0 || g.restartRequested != 0) {
     finishRecording(g);
   }
