@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr size_t kFramesReserved = size_t{1} << 15;
+
 enum Keeping : int32_t { kKeepNothing, kKeepRecent, kKeepInFile };
 
 struct CReplaySession {
@@ -112,6 +114,9 @@ void startRecording(CGame& g) {
   s.play.attackTimer = g.director.attackTimer;
   s.play.score = g.score;
   s.play.latches = latchesNow();
+  // Room for minutes of frames, so that a play's frames rarely allocate.
+  s.play.keys.reserve(kFramesReserved);
+  s.play.ticks.reserve(kFramesReserved);
   startWorld(g, s.play);
   SeamTap& tap = seamTap();
   tap = SeamTap{};
