@@ -47,6 +47,7 @@ struct CReplaySession {
   int64_t framesShown = 0;
   double startedAt = 0.0;
   double secondsShown = 0.0;
+  double playShownAt = 0.0;  // when the play's first frame was shown (device seconds)
 };
 
 CReplaySession& session() {
@@ -152,8 +153,9 @@ void keepRecent(const CReplay& replay, int32_t score) {
   }
   const std::string stem = s.target + "/" + recentName(score);
   std::string path = stem + ".mrp";
+  // Plays that end within one second: the later sorts after ('_' after '.').
   for (int n = 2; std::filesystem::exists(path, error) && n < 100; ++n) {
-    path = stem + "-" + std::to_string(n) + ".mrp";
+    path = stem + "_" + twoDigits(n) + ".mrp";
   }
   std::string why;
   if (!writeReplayFile(path, replay, why)) {
@@ -364,6 +366,7 @@ void replayFrameEnd(CGame& g) {
       return;
     }
     keepPicture(static_cast<int32_t>(s.playIndex) + 1, static_cast<int64_t>(s.frame));
+    if (s.frame == 0) s.playShownAt = deviceSeconds();
     const bool leave = s.showing == kReplayInWindow && held(kScanEsc);
     if (++s.frame == s.replay.plays[s.playIndex].keys.size()) {
       if (++s.playIndex == s.replay.plays.size()) {
@@ -397,9 +400,18 @@ void replayFrameEnd(CGame& g) {
   }
 }
 
-int32_t replayFlatOut() {
+int32_t replaySleepMs(int32_t usual) {
   const CReplaySession& s = session();
-  return s.playing != 0 && s.showing != kReplayInWindow ? -1 : 0;
+  if (s.playing == 0) return usual;
+  if (s.showing != kReplayInWindow) return 0;
+  if (s.playing != -1 || s.frame == 0) return usual;
+  // The next frame as long after the play's first as it came when played, so that the music,
+  // which plays on in real time, meets the same frames.
+  const CReplayPlay& play = s.replay.plays[s.playIndex];
+  const double due =
+      s.playShownAt + static_cast<double>(play.ticks[s.frame] - play.ticks[0]) * kTapTickSeconds;
+  const double wait = (due - deviceSeconds()) * 1000.0;
+  return wait <= 0 ? 0 : wait >= 100 ? 100 : static_cast<int32_t>(wait);
 }
 
 int32_t replayPlayedExactly() {

@@ -43,8 +43,9 @@ void replayReset();
 
 void replayFrameStart(CGame& game);
 void replayFrameEnd(CGame& game);
-// -1 while frames run without the sleep between them (verify, timedemo).
-int32_t replayFlatOut();
+// The sleep after a frame, given the usual one: none while a replay is verified or timed, and
+// while one is shown, what keeps its frames as far apart as they came when played.
+int32_t replaySleepMs(int32_t usual);
 // After the run: -1 when the playback ran to its end with every check equal; 0 when it
 // differed (the line saying where was written) or was left early.
 int32_t replayPlayedExactly();

@@ -82,7 +82,7 @@ void runFrame(CGame& g) {
   if (held(kScanAlt) && held(kScanF4)) g.quitRequested = -1;
   if (held(kScanCtrl) && held(kScanF4)) g.restartRequested = -1;
   replayFrameEnd(g);
-  if (replayFlatOut() == 0) platSleep(12);
+  platSleep(replaySleepMs(12));
 }
 
 int32_t buildGame(CGame& g) {

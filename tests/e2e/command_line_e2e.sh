@@ -11,7 +11,8 @@ for tool in xprop python3 convert; do
 done
 e2e_game_folder
 e2e_xvfb 1024x768x24
-USAGE=$("$GAME" --help | head -n1)
+# The usage: the lines of the help before its first sentence.
+USAGE=$("$GAME" --help | sed '/^Maruk Alpha/,$d')
 
 # --- refused -------------------------------------------------------------------------------
 refused() {  # ARGUMENT LINE
@@ -19,8 +20,8 @@ refused() {  # ARGUMENT LINE
   local status=$?
   [ "$status" = 2 ] && [ ! -s "$E2E_TMP/refused.out" ] &&
     [ "$(sed -n 1p "$E2E_TMP/refused.err")" = "$2" ] &&
-    [ "$(sed -n 2p "$E2E_TMP/refused.err")" = "$USAGE" ] &&
-    [ "$(wc -l <"$E2E_TMP/refused.err")" = 2 ] ||
+    [ "$(sed -n '2,$p' "$E2E_TMP/refused.err")" = "$USAGE" ] &&
+    [ "$(wc -l <"$E2E_TMP/refused.err")" = $((1 + $(wc -l <<<"$USAGE"))) ] ||
     { echo "  status $status, standard error:"; sed 's/^/    /' "$E2E_TMP/refused.err"; return 1; }
 }
 while IFS='|' read -r argument line; do

@@ -131,15 +131,22 @@ TEST_F(Replays, APlayThatGoesOtherwiseStopsAtTheFirstCheckThatDiffers) {
 
 TEST_F(Replays, TheFolderKeepsTheLastPlaysByDateAndScore) {
   replayKeepRecent((dir_.path() / "kept").string());
-  for (int i = 0; i < kReplaysKept + 2; ++i) playFromMenu(3);
+  // Each play scores nothing: the score it ends with tells the plays apart.
+  for (int i = 0; i < kReplaysKept + 2; ++i) {
+    game.score = 1000 + i;
+    playFromMenu(3);
+  }
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "kept")) {
     names.push_back(e.path().filename().string());
   }
-  EXPECT_EQ(names.size(), static_cast<size_t>(kReplaysKept));
-  for (const std::string& name : names) {
-    EXPECT_NE(name.find("_score_"), std::string::npos) << name;
-    EXPECT_EQ(name.substr(name.size() - 4), ".mrp") << name;
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), static_cast<size_t>(kReplaysKept));
+  for (size_t i = 0; i < names.size(); ++i) {
+    // The first two plays are gone, the others kept in the order played.
+    const std::string score = "_score_" + std::to_string(1002 + i);
+    EXPECT_NE(names[i].find(score), std::string::npos) << names[i] << " is not " << score;
+    EXPECT_EQ(names[i].substr(names[i].size() - 4), ".mrp") << names[i];
   }
 }
 
