@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 
 #include "bench_support.h"
 #include "game/game.h"
 #include "game/play.h"
+#include "game/replay.h"
 #include "game/run_loop.h"
 #include "objects/bullet.h"
 #include "objects/enemy.h"
@@ -123,6 +125,28 @@ void BM_PlayFrame(benchmark::State& state) {
   scriptReset();
 }
 BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// What keeping every play as a replay adds to a frame of play under the typical load: the keys
+// read once, the frame's clock and keys taken down, a check every 50 frames.
+void BM_ReplayTakingDown(benchmark::State& state) {
+  replayReset();
+  // Written only when play ends, which it does not here.
+  replayKeepInFile((std::filesystem::temp_directory_path() / "frame_bench.mrp").string());
+  enterLoadedPlay(loadOf(1));
+  if (game.gameState != 2 || countAlive(1) != loadOf(1).enemies) {
+    state.SkipWithError("play did not start with the shipped assets");
+  }
+  for (auto _ : state) {
+    scriptAdvance(1e-3);
+    replayFrameStart(game);
+    platTimer();  // as play reads the clock
+    replayFrameEnd(game);
+  }
+  releaseGame(game);
+  replayReset();
+  scriptReset();
+}
+BENCHMARK(BM_ReplayTakingDown)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

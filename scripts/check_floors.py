@@ -17,7 +17,7 @@ import sys
 # the longest entry that its path starts with.
 FLOORS = [
     ("base", ["base/"]),
-    ("seams", ["gfx/platform.h", "gfx/prng.h", "sound/kit_device.h"]),
+    ("seams", ["gfx/platform.h", "gfx/prng.h", "gfx/seam_tap.h", "sound/kit_device.h"]),
     ("backends", ["platform/"]),
     ("gfx", ["gfx/"]),
     ("sound", ["sound/"]),

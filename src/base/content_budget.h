@@ -24,6 +24,8 @@ constexpr int64_t kMapFileCap = 128 * kMegabyte;
 // Sound files as read, before decoding: an effect (WAV) of 64 MB, a track (MP3) of 32 MB.
 constexpr int64_t kWavFileCap = 64 * kMegabyte;
 constexpr int64_t kMp3FileCap = 32 * kMegabyte;
+// A replay file: a 10-minute play takes about 100 KB.
+constexpr int64_t kReplayFileCap = 16 * kMegabyte;
 
 // The budget in force, kContentBudgetBytes unless set below.
 int64_t contentBudget();

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: maruk [-f | -w] [--nosound] [--mod DIR]... [--at SECONDS] [-h | --help | --version]\n";
+constexpr const char* kReplayUsage =
+    "       maruk [--record FILE | --replay FILE | --verify FILE | --timedemo FILE]\n";
 
 enum OptionAction : int32_t { kFullscreen, kWindow, kNoSound, kMod, kAt, kHelp, kVersion };
 
@@ -31,6 +33,27 @@ constexpr Option kOptions[] = {
     {kHelp, "-h", "--help", nullptr, "show this help and exit"},
     {kVersion, nullptr, "--version", nullptr, "show the version and exit"},
 };
+
+// The options that take a file, the replays'.
+struct FileOption {
+  ReplayRequest request;
+  const char* longName;
+  const char* help;
+};
+
+constexpr FileOption kFileOptions[] = {
+    {kRecordReplay, "--record", "keep this run's plays in FILE"},
+    {kShowReplay, "--replay", "show the replay in FILE, then the menu"},
+    {kVerifyReplay, "--verify", "check that FILE plays back exactly, without a window"},
+    {kTimeReplay, "--timedemo", "play FILE back flat out and print the frame rate"},
+};
+
+const FileOption* fileOptionNamed(const char* argument) {
+  for (const FileOption& o : kFileOptions) {
+    if (std::strcmp(argument, o.longName) == 0) return &o;
+  }
+  return nullptr;
+}
 
 const Option* optionNamed(const char* argument) {
   for (const Option& o : kOptions) {
@@ -60,6 +83,16 @@ CCommandLine readCommandLine(int argc, const char* const* argv) {
   CCommandLine line;
   for (int i = 1; i < argc && argv && argv[i]; ++i) {
     const char* a = argv[i];
+    if (const FileOption* f = fileOptionNamed(a)) {
+      if (i + 1 >= argc || !argv[i + 1]) {
+        line.request = kBadCommandLine;
+        line.complaint = std::string("maruk: ") + f->longName + " needs a file";
+        return line;
+      }
+      line.replay = f->request;
+      line.replayFile = argv[++i];
+      continue;
+    }
     const Option* o = optionNamed(a);
     if (!o) {
       line.request = kBadCommandLine;
@@ -116,13 +149,18 @@ CCommandLine readCommandLine(int argc, const char* const* argv) {
 }
 
 std::string helpText(const std::vector<std::string>& contentFolders) {
-  std::string text = std::string(kUsage) +
+  std::string text = std::string(kUsage) + kReplayUsage +
                      "Maruk Alpha, a vertically scrolling shoot-'em-up.\n"
                      "\n";
   for (const Option& o : kOptions) {
     std::string names = o.shortName ? std::string(o.shortName) + ", " + o.longName
                                     : std::string("    ") + o.longName;
     if (o.value) names += std::string(" ") + o.value;
+    names.resize(20, ' ');
+    text += "  " + names + o.help + "\n";
+  }
+  for (const FileOption& o : kFileOptions) {
+    std::string names = std::string("    ") + o.longName + " FILE";
     names.resize(20, ' ');
     text += "  " + names + o.help + "\n";
   }
@@ -144,5 +182,5 @@ std::string versionText(const std::string& version) {
 }
 
 std::string usageText() {
-  return kUsage;
+  return std::string(kUsage) + kReplayUsage;
 }

@@ -18,6 +18,14 @@ enum CommandLineRequest : int32_t {
   kBadCommandLine = 3,  // `complaint` says why; the usage follows it on standard error
 };
 
+enum ReplayRequest : int32_t {
+  kNoReplay = 0,
+  kRecordReplay = 1,
+  kShowReplay = 2,
+  kVerifyReplay = 3,
+  kTimeReplay = 4,
+};
+
 struct CCommandLine {
   CommandLineRequest request = kRunTheGame;
   int32_t fullscreen = 0;         // -1: --fullscreen; the last of -f and -w decides
@@ -25,6 +33,9 @@ struct CCommandLine {
   std::vector<std::string> mods;  // --mod folders in order, absolute
   double at = -1.0;               // --at: seconds into the level, 0 to kMaxAtSeconds; -1: none
   std::string complaint;          // one line without its newline
+  // Replays: --record, --replay, --verify or --timedemo and its file; the last one decides.
+  ReplayRequest replay = kNoReplay;
+  std::string replayFile;
 };
 
 // Read in order: --help and --version answer at once, the first unknown option or argument

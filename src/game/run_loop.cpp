@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game/machines.h"
 #include "game/mod_reload.h"
+#include "game/replay.h"
 #include "gfx/platform.h"
 #include "runtime/key_edges.h"
 
@@ -77,13 +78,15 @@ int32_t beginCycle(CGame& g) {
 }
 
 void runFrame(CGame& g) {
+  replayFrameStart(g);
   runGameMachine(g);
   runMenuMachine(g);
   presentFrame(g.screen);
   if (held(kScanAlt) && held(kScanF4)) g.quitRequested = -1;
   if (held(kScanCtrl) && held(kScanF4)) g.restartRequested = -1;
   watchModFiles(g);
-  platSleep(12);
+  replayFrameEnd(g);
+  platSleep(replaySleepMs(12));
 }
 
 int32_t buildGame(CGame& g) {

@@ -12,7 +12,8 @@ for tool in xprop python3 convert; do
 done
 e2e_game_folder
 e2e_xvfb 1024x768x24
-USAGE=$("$GAME" --help | head -n1)
+# The usage: the lines of the help before its first sentence.
+USAGE=$("$GAME" --help | sed '/^Maruk Alpha/,$d')
 
 # --- refused -------------------------------------------------------------------------------
 refused() {  # LINE ARGUMENT...
@@ -22,8 +23,8 @@ refused() {  # LINE ARGUMENT...
   local status=$?
   [ "$status" = 2 ] && [ ! -s "$E2E_TMP/refused.out" ] &&
     [ "$(sed -n 1p "$E2E_TMP/refused.err")" = "$line" ] &&
-    [ "$(sed -n 2p "$E2E_TMP/refused.err")" = "$USAGE" ] &&
-    [ "$(wc -l <"$E2E_TMP/refused.err")" = 2 ] ||
+    [ "$(sed -n '2,$p' "$E2E_TMP/refused.err")" = "$USAGE" ] &&
+    [ "$(wc -l <"$E2E_TMP/refused.err")" = $((1 + $(wc -l <<<"$USAGE"))) ] ||
     { echo "  status $status, standard error:"; sed 's/^/    /' "$E2E_TMP/refused.err"; return 1; }
 }
 while IFS='|' read -r argument line; do
@@ -47,7 +48,8 @@ lists_every_option() {
   local help option missing=0
   help=$("$GAME" --help) || return 1
   [[ $USAGE == "Usage: maruk "* ]] || { echo "  usage: $USAGE"; return 1; }
-  for option in "-f, --fullscreen" "-w, --window" "--nosound" "--mod DIR" "--at SECONDS" "-h, --help" "--version"; do
+  for option in "-f, --fullscreen" "-w, --window" "--nosound" "--mod DIR" "--at SECONDS" "-h, --help" "--version" \
+    "--record FILE" "--replay FILE" "--verify FILE" "--timedemo FILE"; do
     grep -qF -- "$option" <<<"$help" || { echo "  no $option"; missing=1; }
   done
   [ "$("$GAME" -h)" = "$help" ] || { echo "  -h is not --help"; missing=1; }

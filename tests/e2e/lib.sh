@@ -68,6 +68,8 @@ e2e_begin() {
   E2E_NAME=$1
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/maruk-e2e-$E2E_NAME.XXXXXX")
   E2E_ARTIFACTS="${MARUK_BUILD:-$PWD}/e2e-artifacts/$E2E_NAME"
+  # The game keeps every play as a replay: here, not in the home of whoever runs the tests.
+  export XDG_DATA_HOME="$E2E_TMP/data"
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
   for tool in Xvfb xdotool import compare xdpyinfo; do

@@ -144,6 +144,10 @@ TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
        {"-f, --fullscreen", "-w, --window", "--nosound", "-h, --help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  for (const char* option :
+       {"--record FILE", "--replay FILE", "--verify FILE", "--timedemo FILE"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
   // Every word of the usage line is an option the reader takes.
   std::string usage = usageText();
   for (char& c : usage) {
@@ -151,15 +155,26 @@ TEST(CommandLine, HelpListsEveryOptionTheReaderTakes) {
   }
   size_t options = 0;
   for (size_t at = usage.find(" -"); at != std::string::npos; at = usage.find(" -", at + 1)) {
-    const std::string word = usage.substr(at + 1, usage.find(' ', at + 1) - at - 1);
-    // An option with a value is given one that it takes: a folder that is there.
-    const std::vector<const char*> args = word == "--mod"  ? std::vector<const char*>{"--mod", "/"}
-                                          : word == "--at" ? std::vector<const char*>{"--at", "1"}
-                                                           : std::vector<const char*>{word.c_str()};
-    EXPECT_NE(read(args).request, kBadCommandLine) << word;
+    const size_t end = usage.find(' ', at + 1);
+    const std::string word = usage.substr(at + 1, end - at - 1);
+    // An option shown with FILE takes the next argument.
+    if (usage.compare(end, 6, " FILE ") == 0) {
+      const CCommandLine line = read({word.c_str(), "some.mrp"});
+      EXPECT_NE(line.request, kBadCommandLine) << word;
+      EXPECT_NE(line.replay, kNoReplay) << word;
+      EXPECT_EQ(line.replayFile, "some.mrp") << word;
+      EXPECT_EQ(read({word.c_str()}).request, kBadCommandLine) << word;
+    } else if (word == "--mod" || word == "--at") {
+      // Given a value it takes: a folder that is there, a number of seconds.
+      EXPECT_NE(read({word.c_str(), word == "--mod" ? "/" : "1"}).request, kBadCommandLine);
+      EXPECT_EQ(read({word.c_str()}).request, kBadCommandLine) << word;
+    } else {
+      EXPECT_NE(read({word.c_str()}).request, kBadCommandLine) << word;
+    }
     ++options;
   }
-  EXPECT_EQ(options, 8u);  // -f -w --nosound --mod --at -h --help --version
+  // -f -w --nosound --mod --at -h --help --version, --record --replay --verify --timedemo
+  EXPECT_EQ(options, 12u);
   EXPECT_NE(help.find("--mod DIR"), std::string::npos);
   EXPECT_NE(help.find("--at SECONDS"), std::string::npos);
   EXPECT_NE(help.find("/opt/game/share/maruk"), std::string::npos);

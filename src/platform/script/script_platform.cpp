@@ -3,6 +3,7 @@
 
 #include "base/colours.h"
 #include "gfx/prng.h"
+#include "gfx/seam_tap.h"
 #include "platform/script/script.h"
 #include "platform/script/script_audio.h"
 
@@ -46,6 +47,7 @@ void scriptReset() {
   ScriptState& s = state();
   platDestroyImage(s.window);
   s = ScriptState{};
+  seamTap() = SeamTap{};
   scriptAudioReset();
 }
 
@@ -210,6 +212,7 @@ void platWaitKey() {
 int32_t platKeyState(int32_t scanCode) {
   const ScriptState& s = state();
   if (s.keyPollHook) s.keyPollHook(scanCode);
+  if (seamTap().on != 0) return tapKeyState(scanCode);
   if (s.closeRequested && (scanCode == 56 || scanCode == 62)) return -1;
   if (scanCode < 0 || scanCode >= 128) return 0;
   return s.keys[scanCode] ? -1 : 0;
@@ -225,7 +228,7 @@ void platShowMouse(int32_t visible) {
   state().cursorVisible = visible != 0;
 }
 double platTimer() {
-  return state().now;
+  return tapTimer(state().now);
 }
 
 void platSleep(int32_t milliseconds) {
@@ -256,6 +259,10 @@ void platRandoms(double* out, int64_t count) {
 
 void platSeedRandom(double seed) {
   prngSeed(state().prng, seed);
+}
+
+void platRandomState(uint64_t out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = state().prng.state[i];
 }
 void platBeep() {
   ++state().beeps;

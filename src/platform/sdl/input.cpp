@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/scan_codes.h"
+#include "gfx/seam_tap.h"
 #include "platform/sdl/quit_watch.h"
 #include "platform/sdl/state.h"
 
@@ -332,6 +333,7 @@ void platWaitKey() {
 }
 
 int32_t platKeyState(int32_t scanCode) {
+  if (seamTap().on != 0) return tapKeyState(scanCode);
   Input& in = input();
   pumpIfStale();
   if (in.closeRequested && (scanCode == kScanAlt || scanCode == kScanF4)) return -1;

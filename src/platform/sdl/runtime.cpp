@@ -5,6 +5,7 @@
 
 #include "base/load_pulse.h"
 #include "gfx/prng.h"
+#include "gfx/seam_tap.h"
 #include "platform/sdl/quit_watch.h"
 #include "platform/sdl/state.h"
 
@@ -13,6 +14,13 @@ namespace {
 Prng& prng() {
   static Prng p;
   return p;
+}
+
+// The device's clock. Starts at 1 s, so that no reading is ever 0.
+double steadySeconds() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return 1.0 + std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // SDL falls back to drivers that show nothing when there is no display; a game there would run
@@ -37,7 +45,7 @@ using namespace sdlplat;
 int32_t platInit(int, char**) {
   Video& v = video();
   prngSeed(prng(), 1.0);
-  platTimer();  // starts the clock
+  steadySeconds();  // starts the clock
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "video failed to start: %s\n", SDL_GetError());
     return 0;
@@ -70,10 +78,7 @@ void platExit() {
 }
 
 double platTimer() {
-  // Starts at 1 s, so that no reading is ever 0.
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  return 1.0 + std::chrono::duration<double>(Clock::now() - start).count();
+  return tapTimer(steadySeconds());
 }
 
 namespace {
@@ -87,18 +92,19 @@ void platSleep(int32_t milliseconds) {
   pumpEvents();
   return;
 #endif
-  const double deadline = platTimer() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
+  // The device's clock: a replay's stands still within a frame.
+  const double deadline = steadySeconds() + (milliseconds > 0 ? milliseconds : 0) / 1000.0;
   // A frame's pause is slept in one piece: the events that come meanwhile wait for the next
   // frame's first read (pumpIfStale), as they would wait for its key polls anyway, and the
   // process wakes once, not twice.
   if (milliseconds <= kPlainSleepMs) {
-    const double left = deadline - platTimer();
+    const double left = deadline - steadySeconds();
     if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     return;
   }
   pumpEvents();
   while (true) {
-    const double left = deadline - platTimer();
+    const double left = deadline - steadySeconds();
     if (left <= 0) break;
     if (video().on && left >= 0.002) {
       // Input keeps arriving and is read as it comes, but nothing ends the sleep early. A wait
@@ -120,4 +126,8 @@ void platRandoms(double* out, int64_t count) {
 
 void platSeedRandom(double seed) {
   prngSeed(prng(), seed);
+}
+
+void platRandomState(uint64_t state[4]) {
+  for (int i = 0; i < 4; ++i) state[i] = prng().state[i];
 }
