@@ -145,6 +145,11 @@ CCommandLine readCommandLine(int argc, const char* const* argv) {
         return line;
     }
   }
+  // A replay's plays start at the level's start, as they were played.
+  if (line.at >= 0.0 && line.replay != kNoReplay && line.replay != kRecordReplay) {
+    line.request = kBadCommandLine;
+    line.complaint = "maruk: --at does not go with a replay shown, verified or timed";
+  }
   return line;
 }
 

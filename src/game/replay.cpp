@@ -12,6 +12,7 @@
 
 #include "base/bmp_writer.h"
 #include "base/content_budget.h"
+#include "base/content_mods.h"
 #include "base/regular_file.h"
 #include "base/scan_codes.h"
 #include "game/game.h"
@@ -48,6 +49,7 @@ struct CReplaySession {
   double startedAt = 0.0;
   double secondsShown = 0.0;
   double playShownAt = 0.0;  // when the play's first frame was shown (device seconds)
+  int32_t toldPartWay = 0;   // the line on a play not kept has been written
 };
 
 CReplaySession& session() {
@@ -339,6 +341,16 @@ void replayFrameStart(CGame& g) {
   if (s.keeping == kKeepNothing) return;
   if (s.recording == 0) {
     if (g.gameState != kGamePlay || g.gameEntered != 0) return;
+    // A play that starts part-way into the level (--at, a mod's reload) starts from a world a
+    // replay cannot set up, so it is not kept.
+    if ((g.resumeAt >= 0.0 ? g.resumeAt : g.playFrom) > 0.0) {
+      if (!s.toldPartWay) {
+        std::fputs("maruk: plays started part-way into the level are not kept as replays\n",
+                   stderr);
+      }
+      s.toldPartWay = -1;
+      return;
+    }
     startRecording(g);
   }
   uint32_t keys = 0;
@@ -429,7 +441,8 @@ double replaySecondsShown() {
 uint64_t contentHash() {
   static uint64_t cached = 0;
   static bool known = false;
-  if (known) return cached;
+  // A mod's files can change while the game runs.
+  if (known && contentMods().empty()) return cached;
   namespace fs = std::filesystem;
   std::vector<std::string> files;
   std::error_code error;

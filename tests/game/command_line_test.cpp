@@ -54,6 +54,17 @@ TEST(CommandLine, ReadsTheOptionsInOrderAndRefusesAnythingElse) {
       {{"--fullscreen="}, kBadCommandLine, 0, -1, "maruk: unknown option '--fullscreen='"},
       {{"-"}, kBadCommandLine, 0, -1, "maruk: unknown option '-'"},
       {{""}, kBadCommandLine, 0, -1, "maruk: unexpected argument ''"},
+      {{"--at", "30", "--replay", "a.mrp"},
+       kBadCommandLine,
+       0,
+       -1,
+       "maruk: --at does not go with a replay shown, verified or timed"},
+      {{"--verify", "a.mrp", "--at", "0"},
+       kBadCommandLine,
+       0,
+       -1,
+       "maruk: --at does not go with a replay shown, verified or timed"},
+      {{"--at", "30", "--record", "a.mrp"}, kRunTheGame, 0, -1, ""},
       // A terminal is never driven by what was typed.
       {{"--\x1b[2J"}, kBadCommandLine, 0, -1, "maruk: unknown option '--\\x1B[2J'"},
   };

@@ -160,6 +160,24 @@ TEST_F(Replays, AFailedWriteSaysOneLineAndPlayGoesOn) {
   EXPECT_FALSE(seamTap().on);
 }
 
+TEST_F(Replays, APlayStartedPartWayIntoTheLevelIsNotKeptAndSaysSoOnce) {
+  replayKeepInFile("run.mrp");
+  game.playFrom = 5.0;
+  testing::internal::CaptureStderr();
+  playFromMenu(30);
+  playFromMenu(30);
+  const std::string said = testing::internal::GetCapturedStderr();
+  game.playFrom = -1.0;
+  EXPECT_FALSE(std::filesystem::exists("run.mrp"));
+  EXPECT_EQ(said, "maruk: plays started part-way into the level are not kept as replays\n");
+  // From the level's start, plays are kept again.
+  playFromMenu(30);
+  CReplay replay;
+  std::string why;
+  ASSERT_TRUE(readReplayFile("run.mrp", replay, why)) << why;
+  EXPECT_EQ(replay.plays.size(), 1u);
+}
+
 // The golden replays: a minute and more of the shipped level each, with fire, hits, pauses and
 // lost ships. A change to the content or to how the game plays changes them.
 TEST_F(Replays, GoldenReplaysPlayBackExactly) {
