@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/bytes.h"
 #include "base/content_budget.h"
 #include "base/plain_name.h"
 #include "base/regular_file.h"
@@ -69,21 +70,17 @@ struct Reader {
   uint32_t u32() {
     const uint8_t* p = nullptr;
     if (!take(4, p)) return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return v;
+    return le32(p);
   }
   uint64_t u64() {
     const uint8_t* p = nullptr;
     if (!take(8, p)) return 0;
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-    return v;
+    return le64(p);
   }
   uint16_t u16() {
     const uint8_t* p = nullptr;
     if (!take(2, p)) return 0;
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
+    return le16(p);
   }
   uint64_t varint() {
     uint64_t v = 0;
@@ -246,8 +243,7 @@ int32_t decodeReplay(const uint8_t* data, size_t size, CReplay& out, std::string
     why = "damaged: it ends early";
     return 0;
   }
-  uint64_t stored = 0;
-  for (int i = 0; i < 8; ++i) stored |= static_cast<uint64_t>(data[size - 8 + i]) << (8 * i);
+  const uint64_t stored = le64(data + size - 8);
   if (fnv1a(kFnvStart, data, size - 8) != stored) {
     why = "damaged: its check sum does not match";
     return 0;
