@@ -49,7 +49,7 @@ struct CReplaySession {
   double startedAt = 0.0;
   double secondsShown = 0.0;
   double playShownAt = 0.0;  // when the play's first frame was shown (device seconds)
-  int32_t toldPartWay = 0;   // the line on a play not kept has been written
+  int32_t toldPartWay = 0;   // the line on a play --record does not get has been written
 };
 
 CReplaySession& session() {
@@ -342,9 +342,9 @@ void replayFrameStart(CGame& g) {
   if (s.recording == 0) {
     if (g.gameState != kGamePlay || g.gameEntered != 0) return;
     // A play that starts part-way into the level (--at, a mod's reload) starts from a world a
-    // replay cannot set up, so it is not kept.
+    // replay cannot set up, so it is not kept; said once when --record asked for the plays.
     if ((g.resumeAt >= 0.0 ? g.resumeAt : g.playFrom) > 0.0) {
-      if (!s.toldPartWay) {
+      if (!s.toldPartWay && s.keeping == kKeepInFile) {
         std::fputs("maruk: plays started part-way into the level are not kept as replays\n",
                    stderr);
       }

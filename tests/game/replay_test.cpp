@@ -160,9 +160,15 @@ TEST_F(Replays, AFailedWriteSaysOneLineAndPlayGoesOn) {
   EXPECT_FALSE(seamTap().on);
 }
 
-TEST_F(Replays, APlayStartedPartWayIntoTheLevelIsNotKeptAndSaysSoOnce) {
-  replayKeepInFile("run.mrp");
+TEST_F(Replays, APlayStartedPartWayIntoTheLevelIsNotKeptAndRecordSaysSoOnce) {
   game.playFrom = 5.0;
+  replayKeepRecent((dir_.path() / "kept").string());
+  testing::internal::CaptureStderr();
+  playFromMenu(30);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kept"));
+  replayReset();
+  replayKeepInFile("run.mrp");
   testing::internal::CaptureStderr();
   playFromMenu(30);
   playFromMenu(30);
